@@ -1,0 +1,318 @@
+#include "engine/mainform.h"
+
+#include "base/paths.h"
+#include "base/sjtext.h"
+#include "engine/records.h"
+#include "engine/sound.h"
+#include "graphics/gll.h"
+#include "graphics/gsp.h"
+#include "save/savefile.h"
+#include "script/enzan.h"
+#include "script/loop.h"
+#include "script/xflag.h"
+#include "script/yflag.h"
+#include "select/select.h"
+#include "text/mozi.h"
+
+namespace vorane {
+
+Tmainform::Tmainform(Host& host, EngineConfig config)
+    : host_(host), config_(std::move(config)) {
+  caption = SJ("Vorane -起動中-");
+  host_.SetCaption(caption);
+  app_title = config_.exe_name;
+  sound = std::make_unique<EngineSound>(*this);
+  sound->CreateItems();
+  records = std::make_unique<GameRecords>(*this);
+
+  select = std::make_unique<TSELECT>(*this);
+  loop = std::make_unique<TLOOP>(flags);
+  enzan = std::make_unique<TENZAN>(flags);
+  xflag = std::make_unique<TXFLAG>(*this);
+  yflag = std::make_unique<TYFLAG>(*this);
+  gll = std::make_unique<TGll>(*this);
+  gsp = std::make_unique<TGsp>(*this);
+  mozi = std::make_unique<TMOZI>(*this);
+
+  SystemReset();
+  mode = kModeTitleLoad;
+  err.flag = 0;
+  SetTimer(true);
+  credit_text = SJ("設定されていません");
+}
+
+Tmainform::~Tmainform() {
+  SetTimer(false);
+  if (mode > kModeFlowStart) records->Save();
+  // Freed in the reverse order of creation.
+  mozi.reset();
+  gsp.reset();
+  gll.reset();
+  xflag.reset();
+  yflag.reset();
+  enzan.reset();
+  loop.reset();
+  select.reset();
+}
+
+void Tmainform::SetTimer(bool on) {
+  timer_enabled_ = on;
+  host_.SetTimerEnabled(on);
+}
+
+void Tmainform::SystemFileBox(const std::string& path) {
+  host_.ShowSystemBox(SystemFileBoxText(path));
+}
+
+void Tmainform::SystemReset() {
+  sound->LoadSystemSounds();
+  sound->bgm_volume = 0;
+  sound->bgm_fade = 0;
+  yflag->Reset();
+  xflag->Reset();
+  mozi->Reset();
+  menu.skip_enabled = false;
+  menu.skip_on = false;
+  xflag->wait_counter = 0;
+  xflag->wait_for_key = 0;
+  select->Reset();
+  ring_index = 1;
+  for (auto& e : ring) e.clear();
+  seen_counter = 0;
+  yflag->scene_seen = -1;
+  gsp->Reset();
+  gll->Reset();
+}
+
+bool Tmainform::AdvanceInput() {
+  InputState st = host_.ReadInput();
+  bool result = menu.skip_on;
+  if (yflag->scene_seen >= 0 && st.right) result = true;
+  if (st.button1) result = true;
+  if (st.button2) result = true;
+  if (st.button1 || st.button2) host_.ConsumeButtons(st.button1, st.button2);
+  return result;
+}
+
+void Tmainform::Tick() {
+  if (!host_.DisplayReady() || mode == kModeHalted) return;
+  yield = 0;
+  int64_t passes = 0;
+  while (yield == 0) {
+    if (max_passes > 0 && ++passes > max_passes) {
+      pass_limit_hit = true;
+      return;
+    }
+    if (select->state != TSELECT::kIdle) {
+      if (select->Update() == -1) {
+        err.Set(select->error_text);
+      } else {
+        host_.Present(main_plane);
+        return;
+      }
+    }
+    if (err.pending()) break;
+    if (gsp->wait_counter > 0) {
+      --gsp->wait_counter;
+      break;
+    }
+    if (mozi->wait_mode == 1 || mozi->wait_mode == 2) {
+      if (!AdvanceInput()) break;
+      mozi->EraseMark();
+      if (mozi->wait_mode == 2) mozi->ClearPage();
+      mozi->wait_mode = 0;
+    }
+    if (xflag->wait_counter >= 1) {
+      if (xflag->wait_for_key) xflag->wait_counter = AdvanceInput() ? 1 : 2;
+      --xflag->wait_counter;
+      break;
+    }
+    if (select->state != TSELECT::kIdle) break;
+    RunMode();
+  }
+  AfterLoop();
+}
+
+void Tmainform::RunMode() {
+  switch (mode) {
+    case kModeTitleLoad:
+      LoadTitlePicture();
+      SystemReset();
+      mode = kModeTitleWait;
+      break;
+    case kModeTitleWait:
+      yield = 1;
+      break;
+    case kModeFlowStart:
+      yflag->Enter();
+      mode = kModeFlowRun;
+      break;
+    case kModeFlowRun:
+      yflag->Step();
+      break;
+    case kModeSceneStart:
+      xflag->SceneStart();
+      break;
+    case kModeSceneRun:
+      xflag->Step();
+      break;
+    case kModeGraphicRun:
+      gsp->Step();
+      break;
+    case kModeTextRun:
+      mozi->Step();
+      break;
+    default:
+      // An unknown mode would spin the loop forever; end the tick instead.
+      yield = 1;
+      break;
+  }
+}
+
+void Tmainform::AfterLoop() {
+  sound->FadeStep();
+  if (mozi->wait_mode > 0) mozi->AnimateWait();
+  if (yflag->scene_seen >= 0) StepSeenIndicator();
+  if (err.flag >= 1) Report();
+  host_.Present(main_plane);
+}
+
+void Tmainform::Report() {
+  SetTimer(false);
+  sound->PlayItem("beep");
+  ++reports;
+  host_.ShowWarning(err.text);
+}
+
+void Tmainform::StepSeenIndicator() {
+  if (++seen_counter >= 80) seen_counter = 0;
+}
+
+void Tmainform::EraseSeenIndicator() {}
+
+void Tmainform::LoadTitlePicture() {}
+
+void Tmainform::StartGame(const std::string& title, const std::string& start_file,
+                          const std::string& folder) {
+  sound->PlayItem("ok");
+  mode = kModeFlowStart;
+  game_title = title;
+  start_flow_file = start_file;
+  game_folder = folder;
+  app_title = title + SJ(" @ Vorane Style.");
+  caption = app_title;
+  host_.SetCaption(caption);
+  yflag->script.set_path(start_flow_file);
+  yflag->start_label = "#START";
+  records->Load();
+}
+
+bool Tmainform::LoadSaveFile(const std::string& sjis_path) {
+  SaveData data;
+  if (!ReadSaveFile(ResolvePath(sjis_path), &data)) {
+    host_.ShowWarning(sjis_path + SJ("\n\nセーブデータを読み込めません. ファイルが壊れているか、セーブファイルではありません."));
+    return false;
+  }
+  sound->StopBgm();
+  records->Save();
+  SystemReset();
+  yflag->script.set_path(game_folder + data.flow_file);
+  yflag->start_label = data.label;
+  for (int i = 1; i <= TFlagStore::kNumberCount; ++i) flags.num[static_cast<size_t>(i)] = data.numbers[static_cast<size_t>(i - 1)];
+  for (int i = 1; i <= TFlagStore::kStringCount; ++i) flags.str[static_cast<size_t>(i)] = data.strings[static_cast<size_t>(i - 1)];
+  err.flag = 0;
+  if (!timer_enabled_) SetTimer(true);
+  mode = kModeFlowStart;
+  records->Load();
+  return true;
+}
+
+void Tmainform::ResetGame(bool to_launcher) {
+  SetTimer(false);
+  host_.PauseBeforeReset();
+  mode = kModeHalted;
+  sound->StopBgm();
+  records->Save();
+  SystemReset();
+  if (to_launcher) credit_text = SJ("設定されていません");
+  err.flag = 0;
+  if (!timer_enabled_) SetTimer(true);
+  if (to_launcher) {
+    mode = kModeTitleLoad;
+    app_title = "VORANE";
+    caption = app_title;
+    host_.SetCaption(caption);
+  } else {
+    mode = kModeFlowStart;
+    yflag->script.set_path(start_flow_file);
+    yflag->start_label = "#START";
+    records->Load();
+  }
+  SetTimer(true);
+}
+
+bool Tmainform::MenuAction(const std::string& name) {
+  if (name == "mn_load" || name == "pop_load") {
+    if (mode < kModeFlowStart) return true;
+    load_request = {};
+    SetTimer(false);
+    sound->PlayItem("select");
+    host_.RunLoadDialog(*this);
+    if (load_request.requested) LoadSaveFile(load_request.path);
+    SetTimer(true);
+    return true;
+  }
+  if (name == "mn_title" || name == "pop_title") {
+    if (mode < kModeFlowStart) return true;
+    sound->PlayItem("beep");
+    if (!host_.AskConfirm(SJ("ゲーム内容をリセットし、 「 タイトル画面 」 にもどります.\n\n準備はよろしいでしょうか ?")))
+      return true;
+    ResetGame(false);
+    return true;
+  }
+  if (name == "mn_selgame" || name == "pop_selgame") {
+    if (mode < kModeFlowStart) return true;
+    sound->PlayItem("beep");
+    if (!host_.AskConfirm(SJ("ゲーム内容をリセットし、 「 起動ゲーム選択メニュー 」 にもどります.\n\n準備はよろしいでしょうか ?")))
+      return true;
+    ResetGame(true);
+    return true;
+  }
+  if (name == "mn_exit" || name == "pop_gameend") {
+    sound->PlayItem("beep");
+    // The window closes; destroying the engine writes the game records.
+    if (host_.AskConfirm(SJ("[ ゲームを終了 ] します.\n\nよいでしょうか ?"))) {
+      SetTimer(false);
+      close_requested = true;
+    }
+    return true;
+  }
+  if (name == "nm_fast" || name == "pop_seenfast") {
+    sound->PlayItem("beep");
+    menu.fast = !menu.fast;
+    return true;
+  }
+  if (name == "nm_resIMEON") {
+    sound->PlayItem("beep");
+    menu.ime_on = !menu.ime_on;
+    return true;
+  }
+  if (name == "nmtugisentaku" || name == "pop_tugisenntaku") {
+    if (menu.skip_enabled) {
+      menu.skip_on = !menu.skip_on;
+      EraseSeenIndicator();
+    }
+    return true;
+  }
+  return false;
+}
+
+void Tmainform::SetActive(bool active) {
+  active_ = active;
+  caption = active ? app_title : app_title + " - PAUSE! -";
+  host_.SetCaption(caption);
+}
+
+void Tmainform::OnKeyPress() { mozi->idle_ticks = 0; }
+
+}  // namespace vorane

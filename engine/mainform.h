@@ -1,0 +1,154 @@
+// The engine: owns the flag store, the error slot, the engine mode, the game's
+// identity and one instance of every interpreter, and runs the 16 ms tick. It is
+// a pure step over its state, the input it is given and the platform port.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/host.h"
+#include "engine/menustate.h"
+#include "engine/random.h"
+#include "graphics/plane.h"
+#include "script/errorslot.h"
+#include "script/flagstore.h"
+
+namespace vorane {
+
+class TSELECT;
+class TLOOP;
+class TENZAN;
+class TXFLAG;
+class TYFLAG;
+class TGll;
+class TGsp;
+class TMOZI;
+class EngineSound;
+class GameRecords;
+
+enum EngineMode : int32_t {
+  kModeTitleLoad = 100,
+  kModeTitleWait = 110,
+  kModeFlowStart = 200,
+  kModeFlowRun = 210,
+  kModeSceneStart = 300,
+  kModeSceneRun = 310,
+  kModeGraphicRun = 320,
+  kModeTextRun = 330,
+  kModeHalted = 999,
+};
+
+struct EngineConfig {
+  std::string program_dir;  // Shift_JIS, ends with '/'; holds system\ and font.bmp
+  std::string exe_name = "vorane";  // the application title at start
+};
+
+class Tmainform {
+ public:
+  Tmainform(Host& host, EngineConfig config);
+  ~Tmainform();
+  Tmainform(const Tmainform&) = delete;
+  Tmainform& operator=(const Tmainform&) = delete;
+
+  // One timer event.
+  void Tick();
+
+  // The advance input test: skip switch, "right" in read scenes, button 1 or 2.
+  bool AdvanceInput();
+  void SystemReset();
+
+  // Starts a game as the launcher does: title, full path of the start flow file
+  // and game folder (Shift_JIS, the folder ending with a separator).
+  void StartGame(const std::string& title, const std::string& start_file,
+                 const std::string& folder);
+  // Loads a save file as the load dialog's request does (the load command).
+  // False, with a warning box, when the file is no readable save file.
+  bool LoadSaveFile(const std::string& sjis_path);
+
+  // Menu actions by component name (mn_title, nm_fast, pop_load, ...). False for
+  // an unknown name.
+  bool MenuAction(const std::string& name);
+  // The application lost or regained the focus.
+  void SetActive(bool active);
+  // A key press on the main window outside any edit box: the idle counter of
+  // the text wait starts again.
+  void OnKeyPress();
+
+  // The seen indicator: erase at both places.
+  void EraseSeenIndicator();
+  // The title picture (mode 100).
+  void LoadTitlePicture();
+
+  void SetTimer(bool on);
+  bool timer_enabled() const { return timer_enabled_; }
+  // Shows a system-file box for a missing file under system\.
+  void SystemFileBox(const std::string& path);
+  // The next value 0..max-1 of the program-wide generator.
+  int32_t Random(int32_t max) { return random_.Next(max); }
+
+  Host& host() { return host_; }
+  const EngineConfig& config() const { return config_; }
+
+  // --- Main-window state ---
+  int32_t seen_counter = 0;
+  ErrorSlot err;
+  int32_t mode = kModeTitleLoad;
+  int32_t yield = 0;
+  std::string game_title, start_flow_file, game_folder;
+  TFlagStore flags;
+  std::array<std::string, 11> ring;  // 1..10
+  int32_t ring_index = 1;
+  struct SavePoint {
+    std::string comment, flow_file, label;
+  } save_point;
+  struct LoadRequest {
+    int32_t requested = 0;
+    std::string path;
+  } load_request;
+  std::string credit_text;
+  std::string app_title;
+  std::string caption;
+  MenuState menu;
+  Plane main_plane{640, 480};
+
+  // Set by END: the report that ends the tick is the closing message, not an error.
+  bool game_ended = false;
+  // The player chose to end the program; the host closes the window.
+  bool close_requested = false;
+  // Reports made (warning boxes of the tick); for runners and tests.
+  int reports = 0;
+  // A cap on passes per tick (0 = none). An author's loop without a hand-off
+  // never ends its tick; runners cap it and see `pass_limit_hit`.
+  int64_t max_passes = 0;
+  bool pass_limit_hit = false;
+
+  // --- Engine objects, in creation order ---
+  std::unique_ptr<TSELECT> select;
+  std::unique_ptr<TLOOP> loop;
+  std::unique_ptr<TENZAN> enzan;
+  std::unique_ptr<TXFLAG> xflag;
+  std::unique_ptr<TYFLAG> yflag;
+  std::unique_ptr<TGll> gll;
+  std::unique_ptr<TGsp> gsp;
+  std::unique_ptr<TMOZI> mozi;
+  std::unique_ptr<EngineSound> sound;
+  std::unique_ptr<GameRecords> records;
+
+ private:
+  void RunMode();
+  void FlowStart();
+  void AfterLoop();
+  void StepSeenIndicator();
+  void Report();
+  void ResetGame(bool to_launcher);
+
+  Host& host_;
+  EngineConfig config_;
+  ProgramRandom random_;
+  bool timer_enabled_ = false;
+  bool active_ = true;
+};
+
+}  // namespace vorane

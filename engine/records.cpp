@@ -1,0 +1,8 @@
+#include "engine/records.h"
+
+namespace vorane {
+
+void GameRecords::Load() {}
+void GameRecords::Save() {}
+
+}  // namespace vorane

@@ -1,0 +1,20 @@
+// PNG through libpng: decoding into a 24-bit plane and writing a plane out.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "graphics/plane.h"
+
+namespace vorane {
+
+// Decodes PNG bytes into 24-bit pixels. Palette, grey, 16-bit and alpha are
+// resolved to plain colour (alpha is ignored, as the engine has no
+// transparency of its own). False, with *why set, for a file libpng refuses.
+bool DecodePng(std::string_view bytes, Plane* out, std::string* why = nullptr);
+
+// Writes a plane as an 8-bit RGB PNG. False on failure.
+bool WritePng(const std::filesystem::path& p, const Plane& plane);
+
+}  // namespace vorane

@@ -1,0 +1,95 @@
+// A recording platform for tests and vorane-run: no window, no sound device.
+// It logs every box and wave-list operation, answers dialogs from its options,
+// takes its input from a schedule, and never blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+
+namespace vorane {
+
+class HeadlessHost : public Host, public WaveList {
+ public:
+  struct Box {
+    int64_t tick;
+    std::string kind;  // warning | confirm | info | system
+    std::string text;  // Shift_JIS
+  };
+  struct SoundOp {
+    int64_t tick;
+    std::string item;  // lower case
+    std::string op;    // play | stop | volume | looped | replace
+    std::string arg;   // JSON value: null, a number, true/false or a string
+  };
+  enum class SavePrompt { kNone, kNew };
+
+  // Options.
+  bool confirm_answer = true;
+  SavePrompt save_prompt = SavePrompt::kNone;
+  // The tick being run (0 before the first counted tick).
+  int64_t tick = 0;
+  // Input: held states, and a one-tick advance press.
+  bool hold_right = false;
+  bool auto_advance = false;
+  bool advance_pressed = false;
+
+  // A scheduled advance: button 1 is pressed for the coming tick only.
+  void PressAdvance() {
+    advance_pressed = true;
+    button1_consumed_ = false;
+  }
+  void EndTick() { advance_pressed = false; }
+
+  std::vector<Box> boxes;
+  std::vector<SoundOp> sounds;
+  std::string caption;
+  bool timer = false;
+  int presents = 0;
+
+  // Host.
+  void ShowWarning(const std::string& text) override { Record("warning", text); }
+  bool AskConfirm(const std::string& text) override {
+    Record("confirm", text);
+    return confirm_answer;
+  }
+  void ShowInfo(const std::string& text) override { Record("info", text); }
+  void ShowSystemBox(const std::string& text) override { Record("system", text); }
+  void RunSaveDialog(Tmainform& m) override;
+  void RunLoadDialog(Tmainform&) override {}
+  void RunAbout(Tmainform&) override {}
+  void SetTimerEnabled(bool on) override { timer = on; }
+  InputState ReadInput() override;
+  void ConsumeButtons(bool button1, bool button2) override;
+  void OpenTarget(const std::string& target) override { opened.push_back(target); }
+  WaveList& Waves() override { return *this; }
+  void SetCaption(const std::string& c) override { caption = c; }
+  void Present(const Plane&) override { ++presents; }
+  std::string NowText() override { return "2026/12/15 12:00:00"; }
+
+  // WaveList.
+  void Load(std::string_view item, const Wave& wave, bool looped,
+            std::string_view source) override;
+  void Play(std::string_view item) override { Log(item, "play", "null"); }
+  void Stop(std::string_view item) override { Log(item, "stop", "null"); }
+  void SetVolume(std::string_view item, int32_t centibels) override {
+    Log(item, "volume", std::to_string(centibels));
+  }
+  void SetLooped(std::string_view item, bool looped) override {
+    Log(item, "looped", looped ? "true" : "false");
+  }
+
+  std::vector<std::string> opened;  // targets handed to the opener
+
+ private:
+  void Record(const char* kind, const std::string& text) { boxes.push_back({tick, kind, text}); }
+  void Log(std::string_view item, const char* op, std::string arg);
+  bool button1_consumed_ = false;
+};
+
+// A string as a JSON string literal (the text must be UTF-8).
+std::string JsonQuote(const std::string& utf8);
+
+}  // namespace vorane

@@ -1,0 +1,402 @@
+#include "platform/headless/runner.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/ini.h"
+#include "base/paths.h"
+#include "base/sjis.h"
+#include "base/sjtext.h"
+#include "engine/mainform.h"
+#include "graphics/pngio.h"
+#include "platform/headless/headless_host.h"
+#include "script/xflag.h"
+#include "select/select.h"
+#include "text/mozi.h"
+
+namespace vorane {
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "usage: vorane-run [options] GAME\n"
+    "  GAME                 a game menu file (game.vora3) or a folder holding one\n"
+    "  --ticks N            stop after N ticks (default 1000000)\n"
+    "  --auto               the advance input is true on every tick\n"
+    "  --fast               the fast-display option is checked from the start\n"
+    "  --answer TEXT        repeatable: typed into the keyword box when a choice waits\n"
+    "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"\n"
+    "  --confirm yes|no     the answer to every confirmation box (default yes)\n"
+    "  --save-on-prompt new|none   what the save dialog opened by SAVE does\n"
+    "  --load FILE          load this save file at the start\n"
+    "  --program-dir DIR    the folder of system\\ and font.bmp\n"
+    "  --shot FILE.png      write the MAIN plane when the run stops\n"
+    "  --shot-at T:FILE.png write the MAIN plane after tick T (repeatable)\n"
+    "  --state FILE.json    write the final state\n"
+    "  --max-passes N       stop when one tick runs more passes (default 10000000)\n";
+
+struct Event {
+  int64_t tick;
+  std::string action;  // advance, hold, release, type, key, menu
+  std::string arg;     // UTF-8
+};
+
+struct Options {
+  int64_t ticks = 1000000;
+  bool auto_advance = false;
+  bool fast = false;
+  std::vector<std::string> answers;  // UTF-8
+  std::string input_file;
+  bool confirm = true;
+  HeadlessHost::SavePrompt save_prompt = HeadlessHost::SavePrompt::kNone;
+  std::string load_file;
+  std::string program_dir;
+  std::string shot;
+  std::vector<std::pair<int64_t, std::string>> shots_at;
+  std::string state_file;
+  int64_t max_passes = 10000000;
+  std::string game;
+};
+
+int Usage(const std::string& why) {
+  std::cerr << "vorane-run: " << why << "\n" << kUsage;
+  return 2;
+}
+
+bool ParseInt(const std::string& s, int64_t* v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long long x = std::strtoll(s.c_str(), &end, 10);
+  if (*end != '\0') return false;
+  *v = x;
+  return true;
+}
+
+// Returns 0 when parsed, else the exit status for bad usage (already printed).
+int ParseArgs(int argc, char** argv, Options* o) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  for (size_t i = 0; i < a.size(); ++i) {
+    const std::string& k = a[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= a.size()) return false;
+      *out = a[++i];
+      return true;
+    };
+    std::string v;
+    if (k == "--auto") {
+      o->auto_advance = true;
+    } else if (k == "--fast") {
+      o->fast = true;
+    } else if (k == "--ticks" || k == "--max-passes") {
+      int64_t n;
+      if (!value(&v) || !ParseInt(v, &n) || n < 0) return Usage(k + " needs a number");
+      (k == "--ticks" ? o->ticks : o->max_passes) = n;
+    } else if (k == "--answer") {
+      if (!value(&v)) return Usage("--answer needs a text");
+      o->answers.push_back(v);
+    } else if (k == "--input") {
+      if (!value(&o->input_file)) return Usage("--input needs a file");
+    } else if (k == "--confirm") {
+      if (!value(&v) || (v != "yes" && v != "no")) return Usage("--confirm takes yes or no");
+      o->confirm = v == "yes";
+    } else if (k == "--save-on-prompt") {
+      if (!value(&v) || (v != "new" && v != "none"))
+        return Usage("--save-on-prompt takes new or none");
+      o->save_prompt =
+          v == "new" ? HeadlessHost::SavePrompt::kNew : HeadlessHost::SavePrompt::kNone;
+    } else if (k == "--load") {
+      if (!value(&o->load_file)) return Usage("--load needs a file");
+    } else if (k == "--program-dir") {
+      if (!value(&o->program_dir)) return Usage("--program-dir needs a folder");
+    } else if (k == "--shot") {
+      if (!value(&o->shot)) return Usage("--shot needs a file");
+    } else if (k == "--shot-at") {
+      int64_t t;
+      size_t colon;
+      if (!value(&v) || (colon = v.find(':')) == std::string::npos ||
+          !ParseInt(v.substr(0, colon), &t) || colon + 1 >= v.size())
+        return Usage("--shot-at takes T:FILE.png");
+      o->shots_at.emplace_back(t, v.substr(colon + 1));
+    } else if (k == "--state") {
+      if (!value(&o->state_file)) return Usage("--state needs a file");
+    } else if (k == "-h" || k == "--help") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else if (!k.empty() && k[0] == '-' && k != "-") {
+      return Usage("unknown option " + k);
+    } else if (o->game.empty()) {
+      o->game = k;
+    } else {
+      return Usage("only one GAME may be given");
+    }
+  }
+  if (o->game.empty()) return Usage("no GAME given");
+  return 0;
+}
+
+bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::string* why) {
+  std::ifstream in(file);
+  if (!in) {
+    *why = "cannot read the input schedule " + file;
+    return false;
+  }
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t hash = line.find('#');
+    std::string body = line;
+    std::istringstream ss(body);
+    std::string tick_s, action;
+    if (!(ss >> tick_s) || tick_s[0] == '#') continue;
+    Event e;
+    auto bad = [&](const std::string& what) {
+      *why = file + ":" + std::to_string(n) + ": " + what;
+      return false;
+    };
+    if (!ParseInt(tick_s, &e.tick) || e.tick < 1) return bad("the tick must be a number from 1");
+    if (!(ss >> action)) return bad("an action is missing");
+    std::string rest;
+    std::getline(ss, rest);
+    size_t start = rest.find_first_not_of(" \t");
+    rest = start == std::string::npos ? "" : rest.substr(start);
+    if (action == "type") {
+      // The text runs to the end of the line; '#' there is part of it.
+      e.arg = rest;
+    } else {
+      if (hash != std::string::npos) {
+        size_t h = rest.find('#');
+        if (h != std::string::npos) rest = rest.substr(0, h);
+      }
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+      e.arg = rest;
+    }
+    e.action = action;
+    if (action == "advance") {
+      if (!e.arg.empty()) return bad("advance takes no argument");
+    } else if (action == "hold" || action == "release") {
+      if (e.arg != "right") return bad(action + " takes right");
+    } else if (action == "key") {
+      if (e.arg != "enter" && e.arg != "up" && e.arg != "down" && e.arg != "escape")
+        return bad("key takes enter, up, down or escape");
+    } else if (action == "menu") {
+      if (e.arg.empty()) return bad("menu needs an item name");
+    } else if (action != "type") {
+      return bad("unknown action " + action);
+    }
+    events->push_back(std::move(e));
+  }
+  std::stable_sort(events->begin(), events->end(),
+                   [](const Event& x, const Event& y) { return x.tick < y.tick; });
+  return true;
+}
+
+std::string ExeFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "./";
+  return exe.parent_path().string() + "/";
+}
+
+// Finds the game menu file: the file given, or game.vora3 (any case) in the
+// folder given, or the only *.vora3 there.
+bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
+  std::error_code ec;
+  fs::path p(game);
+  if (fs::is_regular_file(p, ec)) {
+    *out = fs::absolute(p, ec).lexically_normal();
+    return true;
+  }
+  if (!fs::is_directory(p, ec)) {
+    *why = "no game menu file or folder at " + game;
+    return false;
+  }
+  std::vector<fs::path> menus;
+  for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "game.vora3") {
+      *out = fs::absolute(it->path(), ec).lexically_normal();
+      return true;
+    }
+    if (lower.size() > 6 && lower.substr(lower.size() - 6) == ".vora3") menus.push_back(it->path());
+  }
+  if (menus.size() == 1) {
+    *out = fs::absolute(menus[0], ec).lexically_normal();
+    return true;
+  }
+  *why = "no game.vora3 in " + game;
+  return false;
+}
+
+void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost& h,
+                int64_t ticks) {
+  std::ostringstream j;
+  j << "{\n";
+  j << "  \"ticks\": " << ticks << ",\n";
+  j << "  \"mode\": " << m.mode << ",\n";
+  j << "  \"ended\": " << (m.game_ended ? "true" : "false") << ",\n";
+  j << "  \"error\": ";
+  if (m.err.pending() && !m.game_ended) j << JsonQuote(SjisToUtf8(m.err.text));
+  else j << "null";
+  j << ",\n  \"number_flags\": [";
+  for (int i = 1; i <= 256; ++i) j << (i > 1 ? ", " : "") << m.flags.num[static_cast<size_t>(i)];
+  j << "],\n  \"string_flags\": [";
+  for (int i = 1; i <= 256; ++i)
+    j << (i > 1 ? ", " : "") << JsonQuote(SjisToUtf8(m.flags.str[static_cast<size_t>(i)]));
+  j << "],\n  \"message_flags\": [";
+  bool first = true;
+  for (int i = 1; i <= TFlagStore::kMessageCount; ++i) {
+    if (!m.flags.MessageSet(i)) continue;
+    j << (first ? "" : ", ") << i;
+    first = false;
+  }
+  j << "],\n  \"boxes\": [";
+  first = true;
+  for (const auto& b : h.boxes) {
+    j << (first ? "\n" : ",\n") << "    {\"tick\": " << b.tick << ", \"kind\": \"" << b.kind
+      << "\", \"text\": " << JsonQuote(SjisToUtf8(b.text)) << "}";
+    first = false;
+  }
+  j << (first ? "" : "\n  ") << "],\n  \"sounds\": [";
+  first = true;
+  for (const auto& s : h.sounds) {
+    j << (first ? "\n" : ",\n") << "    {\"tick\": " << s.tick << ", \"item\": " << JsonQuote(s.item)
+      << ", \"op\": \"" << s.op << "\", \"argument\": " << s.arg << "}";
+    first = false;
+  }
+  j << (first ? "" : "\n  ") << "],\n";
+  j << "  \"caption\": " << JsonQuote(SjisToUtf8(m.caption)) << "\n";
+  j << "}\n";
+  if (!WriteFileAtomic(file, j.str()))
+    std::cerr << "vorane-run: cannot write the state file " << file << "\n";
+}
+
+}  // namespace
+
+int RunHeadless(int argc, char** argv) {
+  Options o;
+  if (int rc = ParseArgs(argc, argv, &o)) return rc;
+
+  std::vector<Event> events;
+  std::string why;
+  if (!o.input_file.empty() && !ParseSchedule(o.input_file, &events, &why)) return Usage(why);
+
+  fs::path menu_file;
+  if (!FindMenuFile(o.game, &menu_file, &why)) {
+    std::cerr << "vorane-run: " << why << "\n";
+    return 2;
+  }
+  IniFile menu;
+  menu.Load(menu_file);
+  std::string title = menu.ReadString("GAME", "TITLE", "NONE");
+  std::string ystart = menu.ReadString("GAME", "YSTART", "NONE");
+  if (title == "NONE" || ystart == "NONE") {
+    std::cerr << "vorane-run: " << menu_file.string()
+              << SjisToUtf8(SJ(" に書かれた情報は\n正しい書式で記述されていません.")) << "\n";
+    return 2;
+  }
+  std::string folder = PathToSjis(menu_file.parent_path()) + "/";
+
+  HeadlessHost host;
+  host.confirm_answer = o.confirm;
+  host.save_prompt = o.save_prompt;
+  host.auto_advance = o.auto_advance;
+
+  EngineConfig cfg;
+  cfg.program_dir = o.program_dir.empty() ? PathToSjis(ExeFolder())
+                                          : PathToSjis(fs::absolute(o.program_dir)) + "/";
+  cfg.exe_name = "vorane-run";
+  Tmainform m(host, cfg);
+  m.max_passes = o.max_passes;
+  m.menu.fast = o.fast;
+
+  // The first timer event loads the title screen; the launcher then starts the
+  // game between ticks. Neither counts as a tick of the game.
+  m.Tick();
+  host.sounds.push_back({0, "select", "play", "null"});
+  m.StartGame(title, folder + ystart, folder);
+  if (!o.load_file.empty()) {
+    m.LoadSaveFile(PathToSjis(fs::absolute(o.load_file)));
+  }
+
+  size_t next_event = 0;
+  size_t next_answer = 0;
+  int64_t ticks = 0;
+  int status = 1;
+  std::string stop_note;
+  auto shoot = [&](const std::string& file) {
+    if (!WritePng(file, m.main_plane))
+      std::cerr << "vorane-run: cannot write the picture " << file << "\n";
+  };
+
+  for (int64_t t = 1; t <= o.ticks; ++t) {
+    host.tick = t;
+    for (; next_event < events.size() && events[next_event].tick == t; ++next_event) {
+      const Event& e = events[next_event];
+      if (e.action == "advance") host.PressAdvance();
+      else if (e.action == "hold") host.hold_right = true;
+      else if (e.action == "release") host.hold_right = false;
+      else if (e.action == "type") m.select->TypeText(Utf8ToSjis(e.arg));
+      else if (e.action == "key") m.select->PressKey(e.arg);
+      else if (e.action == "menu" && !m.MenuAction(e.arg)) {
+        std::cerr << "vorane-run: unknown menu item " << e.arg << "\n";
+        return 2;
+      }
+    }
+    // A choice that waits takes the next answer, typed over the box and entered.
+    if (m.select->state == TSELECT::kWaiting && !o.answers.empty()) {
+      if (next_answer >= o.answers.size()) {
+        stop_note = "the answers ran out while a choice was waiting";
+        break;
+      }
+      m.select->TypeText(Utf8ToSjis(o.answers[next_answer++]));
+      m.select->PressKey("enter");
+    }
+    if (m.close_requested || !m.timer_enabled()) break;
+    m.Tick();
+    host.EndTick();
+    ticks = t;
+    for (const auto& s : o.shots_at)
+      if (s.first == t) shoot(s.second);
+    if (m.pass_limit_hit) {
+      std::cerr << "vorane-run: tick " << t << " ran more than " << o.max_passes
+                << " passes without yielding (a script loop without a hand-off)\n";
+      status = 1;
+      break;
+    }
+    if (m.reports > 0) break;
+  }
+  if (m.reports > 0) {
+    if (m.game_ended) {
+      status = 0;
+    } else {
+      status = 3;
+      std::cerr << SjisToUtf8(m.err.text) << "\n";
+    }
+  } else if (!stop_note.empty()) {
+    std::cerr << "vorane-run: " << stop_note << "\n";
+  }
+  if (!o.shot.empty()) shoot(o.shot);
+  if (!o.state_file.empty()) WriteState(o.state_file, m, host, ticks);
+  if (status == 0) std::cout << "The game reached END after " << ticks << " ticks.\n";
+  else if (status == 1 && stop_note.empty() && !m.pass_limit_hit)
+    std::cout << "Stopped after " << ticks << " ticks (mode " << m.mode << ").\n";
+  return status;
+}
+
+}  // namespace vorane

@@ -1,0 +1,66 @@
+// IF / ELSE / WHILE / BREAK / CONTINUE of the flow script: the block stack, the
+// condition test and the forward scan to a block's closing "}". Blocks are not
+// parsed ahead: entering pushes a frame, skipping scans, every "}" pops.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "script/errorslot.h"
+#include "script/flagstore.h"
+#include "script/scripttext.h"
+
+namespace vorane {
+
+class TLOOP {
+ public:
+  enum Kind { kNone = -1, kIf = 1, kWhile = 2, kElse = 3 };
+  struct Frame {
+    int kind = -1;
+    int line = -1;
+  };
+  static constexpr int kMaxFrames = 101;
+
+  explicit TLOOP(TFlagStore& flags) : flags_(flags) { Reset(); }
+
+  void Reset();
+  // False (error_text set) when all frames are in use.
+  bool Push(int kind, int line);
+  void Pop();
+  const Frame& Top() const { return frames_[static_cast<size_t>(depth_ - 1)]; }
+  int depth() const { return depth_; }
+
+  // 1 holds, 0 fails, -1 error_text set.
+  int Compare(std::string_view left, std::string_view op, std::string_view right);
+  // 1 enter, 0 skip, -1 error_text set. `is_while` picks the word pair.
+  int ApplyThenNot(std::string_view word, int test, bool is_while);
+  // Index of the line after the matching "}", or -1 with error_text set.
+  int SkipBlock(const TScriptText& s, int start);
+
+  // Handlers of the flow interpreter; failures go to `err` as command errors
+  // naming the script's file, the line and its field 0.
+  void DoIf(TScriptText& s, ErrorSlot& err);
+  void DoWhile(TScriptText& s, ErrorSlot& err);
+  void CloseBlock(TScriptText& s, ErrorSlot& err);
+  void DoBreak(TScriptText& s, ErrorSlot& err);
+  void DoContinue(TScriptText& s, ErrorSlot& err);
+
+  std::string error_text;
+
+ private:
+  void CheckElse(TScriptText& s, ErrorSlot& err);
+  void Report(TScriptText& s, ErrorSlot& err, int line, const std::string& message);
+
+  TFlagStore& flags_;
+  std::array<Frame, kMaxFrames> frames_;
+  int depth_ = 0;
+};
+
+// Shared by the flow and graphic block logic.
+const std::string& MissingBraceMessage();
+const std::string& NestTooDeepMessage();
+// Evaluates a comparison operator field; -1 for an unknown operator.
+int CompareNumbers(std::string_view op, int64_t left, int64_t right);
+
+}  // namespace vorane

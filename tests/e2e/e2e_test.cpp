@@ -1,0 +1,273 @@
+// Runs every game folder under tests/e2e/ through the real vorane-run and checks
+// the expectations in its "expect" file. Scripts are kept as UTF-8 in the
+// repository and converted to Shift_JIS here, so they stay readable in review.
+//
+// expect file, one statement a line ('#' starts a comment line):
+//   args ARG...            extra vorane-run arguments ({game} is the game folder copy)
+//   input TICK ACTION ...  a line of the input schedule
+//   exit N                 exit status
+//   ticks N | mode N | ended true|false
+//   error "TEXT" | error null
+//   number I V | string I "TEXT" | message I set|clear | messages I...
+//   boxes N | box I KIND "TEXT"
+//   sound I ITEM OP ARG    the I-th sound operation (ARG as JSON: null, -10, true, "x")
+//   nosound ITEM OP        no operation of that kind at all
+//   caption "TEXT"
+//   stderr "TEXT"          standard error contains TEXT
+//   pixel T X Y B G R      MAIN pixel after tick T
+//   file PATH HEX          a file of the game copy holds exactly these bytes
+// TEXT uses \n, \r, \t, \" and \\ escapes; {game} stands for the game folder
+// (its path without the final separator).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "base/paths.h"
+#include "base/sjis.h"
+#include "graphics/pngio.h"
+#include "tests/support/json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string> kTextExtensions = {".txt", ".vora3", ".gll", ".gsp", ".scn",
+                                               ".flw", ".key", ".ini", ".kwd"};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 >= s.size()) {
+      out.push_back(s[i]);
+      continue;
+    }
+    char e = s[++i];
+    out.push_back(e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e);
+  }
+  return out;
+}
+
+// The quoted text at the end of a statement.
+std::string QuotedRest(const std::string& line) {
+  size_t a = line.find('"');
+  size_t b = line.rfind('"');
+  if (a == std::string::npos || b <= a) return "";
+  return Unescape(line.substr(a + 1, b - a - 1));
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream ss(line);
+  std::vector<std::string> w;
+  std::string x;
+  while (ss >> x) w.push_back(x);
+  return w;
+}
+
+void CopyGame(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const auto& e : fs::recursive_directory_iterator(from)) {
+    fs::path rel = fs::relative(e.path(), from);
+    if (rel == "expect") continue;
+    fs::path dst = to / rel;
+    if (e.is_directory()) {
+      fs::create_directories(dst);
+      continue;
+    }
+    std::string ext = e.path().extension().string();
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (kTextExtensions.count(ext)) {
+      std::string text = ReadFile(e.path());
+      // Sources are kept with LF line ends; games are written with CR LF (a lone
+      // LF does not end a script line). A file that has CR already is kept as is.
+      if (text.find('\r') == std::string::npos) {
+        std::string crlf;
+        for (char c : text) {
+          if (c == '\n') crlf += '\r';
+          crlf += c;
+        }
+        text = crlf;
+      }
+      std::ofstream(dst, std::ios::binary) << vorane::Utf8ToSjis(text);
+    } else {
+      fs::copy_file(e.path(), dst, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+struct RunResult {
+  int status = -1;
+  std::string err;
+  vtest::Json state;
+};
+
+std::string ShellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += "'\\''";
+    else out.push_back(c);
+  }
+  return out + "'";
+}
+
+class E2E : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(E2E, Plays) {
+  const fs::path src = fs::path(VORANE_E2E_DIR) / GetParam();
+  const fs::path work = fs::path(testing::TempDir()) / ("vorane-e2e-" + GetParam());
+  fs::remove_all(work);
+  const fs::path game = work / "game";
+  CopyGame(src, game);
+
+  std::vector<std::string> args;
+  std::string schedule;
+  std::vector<std::string> checks;
+  std::set<int64_t> shot_ticks;
+  std::istringstream ex(ReadFile(src / "expect"));
+  for (std::string line; std::getline(ex, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    auto w = Words(line);
+    if (w.empty()) continue;
+    if (w[0] == "args") {
+      for (size_t i = 1; i < w.size(); ++i) {
+        std::string a = w[i];
+        size_t p = a.find("{game}");
+        if (p != std::string::npos) a.replace(p, 6, game.string());
+        args.push_back(a);
+      }
+    } else if (w[0] == "input") {
+      schedule += line.substr(6) + "\n";
+    } else {
+      if (w[0] == "pixel") shot_ticks.insert(std::stoll(w[1]));
+      checks.push_back(line);
+    }
+  }
+  std::string cmd = ShellQuote(VORANE_RUN_PATH);
+  for (const auto& a : args) cmd += " " + ShellQuote(a);
+  if (!schedule.empty()) {
+    std::ofstream(work / "input.txt") << schedule;
+    cmd += " --input " + ShellQuote((work / "input.txt").string());
+  }
+  for (int64_t t : shot_ticks)
+    cmd += " --shot-at " + ShellQuote(std::to_string(t) + ":" + (work / ("shot" + std::to_string(t) + ".png")).string());
+  cmd += " --state " + ShellQuote((work / "state.json").string());
+  cmd += " " + ShellQuote(game.string());
+  cmd += " >" + ShellQuote((work / "stdout.txt").string()) + " 2>" +
+         ShellQuote((work / "stderr.txt").string());
+  int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << cmd;
+  RunResult r;
+  r.status = WEXITSTATUS(raw);
+  r.err = ReadFile(work / "stderr.txt");
+  ASSERT_TRUE(fs::exists(work / "state.json")) << "no state written; stderr:\n" << r.err;
+  r.state = vtest::ParseJson(ReadFile(work / "state.json"));
+  const vtest::Json& st = r.state;
+  auto text = [&](const std::string& line) {
+    std::string t = QuotedRest(line);
+    for (size_t p; (p = t.find("{game}")) != std::string::npos;) t.replace(p, 6, game.string());
+    return t;
+  };
+
+  for (const auto& line : checks) {
+    SCOPED_TRACE(line);
+    auto w = Words(line);
+    const std::string& k = w[0];
+    if (k == "exit") {
+      EXPECT_EQ(r.status, std::stoi(w[1])) << "stderr:\n" << r.err;
+    } else if (k == "ticks" || k == "mode") {
+      EXPECT_EQ(st[k].i(), std::stoll(w[1]));
+    } else if (k == "ended") {
+      EXPECT_EQ(st["ended"].b, w[1] == "true");
+    } else if (k == "error") {
+      if (w[1] == "null") EXPECT_EQ(st["error"].type, vtest::Json::kNull) << st["error"].str;
+      else EXPECT_EQ(st["error"].str, text(line));
+    } else if (k == "number") {
+      EXPECT_EQ(st["number_flags"][std::stoul(w[1]) - 1].i(), std::stoll(w[2]));
+    } else if (k == "string") {
+      EXPECT_EQ(st["string_flags"][std::stoul(w[1]) - 1].str, text(line));
+    } else if (k == "message" || k == "messages") {
+      std::set<int64_t> set;
+      for (const auto& v : st["message_flags"].arr) set.insert(v.i());
+      if (k == "message") {
+        EXPECT_EQ(set.count(std::stoll(w[1])) == 1, w[2] == "set");
+      } else {
+        std::set<int64_t> want;
+        for (size_t i = 1; i < w.size(); ++i) want.insert(std::stoll(w[i]));
+        EXPECT_EQ(set, want);
+      }
+    } else if (k == "boxes") {
+      EXPECT_EQ(st["boxes"].arr.size(), std::stoul(w[1]));
+    } else if (k == "box") {
+      size_t i = std::stoul(w[1]);
+      ASSERT_LT(i, st["boxes"].arr.size());
+      EXPECT_EQ(st["boxes"][i]["kind"].str, w[2]);
+      EXPECT_EQ(st["boxes"][i]["text"].str, text(line));
+    } else if (k == "sound") {
+      size_t i = std::stoul(w[1]);
+      ASSERT_LT(i, st["sounds"].arr.size());
+      const auto& s = st["sounds"][i];
+      EXPECT_EQ(s["item"].str, w[2]);
+      EXPECT_EQ(s["op"].str, w[3]);
+      const auto& a = s["argument"];
+      std::string got = a.type == vtest::Json::kNull     ? "null"
+                        : a.type == vtest::Json::kBool   ? (a.b ? "true" : "false")
+                        : a.type == vtest::Json::kNumber ? std::to_string(a.i())
+                                                         : "\"" + a.str + "\"";
+      EXPECT_EQ(got, w.size() > 4 ? w[4] : "null");
+    } else if (k == "nosound") {
+      for (const auto& s : st["sounds"].arr)
+        EXPECT_FALSE(s["item"].str == w[1] && s["op"].str == w[2]) << "at tick " << s["tick"].i();
+    } else if (k == "caption") {
+      EXPECT_EQ(st["caption"].str, text(line));
+    } else if (k == "stderr") {
+      EXPECT_NE(r.err.find(text(line)), std::string::npos) << r.err;
+    } else if (k == "pixel") {
+      vorane::Plane p;
+      std::string png = ReadFile(work / ("shot" + w[1] + ".png"));
+      ASSERT_TRUE(vorane::DecodePng(png, &p)) << "no picture after tick " << w[1];
+      const uint8_t* px = p.At(std::stoi(w[2]), std::stoi(w[3]));
+      EXPECT_EQ(static_cast<int>(px[0]), std::stoi(w[4]));
+      EXPECT_EQ(static_cast<int>(px[1]), std::stoi(w[5]));
+      EXPECT_EQ(static_cast<int>(px[2]), std::stoi(w[6]));
+    } else if (k == "file") {
+      std::string bytes = ReadFile(game / w[1]);
+      std::string hex;
+      char buf[3];
+      for (unsigned char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02x", c);
+        hex += buf;
+      }
+      EXPECT_EQ(hex, w.size() > 2 ? w[2] : "");
+    } else {
+      ADD_FAILURE() << "unknown expectation " << k;
+    }
+  }
+}
+
+std::vector<std::string> Cases() {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(VORANE_E2E_DIR))
+    if (e.is_directory() && fs::exists(e.path() / "expect")) out.push_back(e.path().filename());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, E2E, ::testing::ValuesIn(Cases()),
+                         [](const auto& param_info) {
+                           std::string n = param_info.param;
+                           for (auto& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+}  // namespace

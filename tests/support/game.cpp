@@ -1,0 +1,48 @@
+#include "tests/support/game.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/paths.h"
+#include "base/sjis.h"
+
+namespace vtest {
+namespace fs = std::filesystem;
+
+fs::path MakeFolder(const std::string& name, const std::map<std::string, std::string>& files) {
+  fs::path dir = fs::path(::testing::TempDir()) / ("vorane-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& [file, text] : files) {
+    fs::path p = dir / file;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << vorane::Utf8ToSjis(text);
+  }
+  return dir;
+}
+
+Engine::Engine(const std::map<std::string, std::string>& files, const std::string& name) {
+  dir = MakeFolder(name, files);
+  vorane::EngineConfig cfg;
+  cfg.program_dir = vorane::PathToSjis(dir / "program") + "/";
+  m = std::make_unique<vorane::Tmainform>(host, cfg);
+  m->Tick();  // title load
+  std::string folder = vorane::PathToSjis(dir) + "/";
+  m->StartGame("Test", folder + "flow.txt", folder);
+}
+
+int Engine::RunTicks(int n) {
+  for (int t = 1; t <= n; ++t) {
+    host.tick = t;
+    if (!m->timer_enabled()) return t - 1;
+    m->Tick();
+    host.EndTick();
+    if (m->reports > 0) return t;
+  }
+  return n;
+}
+
+std::string Engine::ErrorUtf8() const { return vorane::SjisToUtf8(m->err.text); }
+
+}  // namespace vtest
