@@ -1,0 +1,33 @@
+// Our own Windows bitmap reader: 1, 4, 8, 16, 24 and 32 bits per pixel, RLE4,
+// RLE8, bit-field masks, bottom-up and top-down rows, OS/2 and Windows headers.
+// Every malformed file is refused cleanly; nothing is read outside the bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/plane.h"
+
+namespace vorane {
+
+// Decodes to 24-bit pixels (palette resolved, alpha ignored). False, with *why
+// set (English, for logs), for a file that is refused.
+bool DecodeBmp(std::string_view bytes, Plane* out, std::string* why = nullptr);
+
+// An 8-bit indexed picture: the stored indices, never remapped through the
+// colour table. Rows from the top.
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> index;  // width * height
+  std::vector<uint32_t> palette;  // 0x00RRGGBB entries as stored
+  const uint8_t* Row(int y) const { return index.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+};
+
+// Reads an uncompressed or RLE8 8-bit bitmap keeping its indices. False for
+// any other depth and for malformed files.
+bool DecodeBmpIndexed(std::string_view bytes, IndexedImage* out, std::string* why = nullptr);
+
+}  // namespace vorane
