@@ -65,6 +65,9 @@ class Host {
   // Takes the buttons that the advance test counted out of the state just read.
   virtual void ConsumeButtons(bool button1, bool button2) = 0;
 
+  // Opens the pop-up menu (Escape during a game).
+  virtual void ShowPopupMenu() {}
+
   // Hands a target (file or web address, Shift_JIS) to the desktop opener.
   virtual void OpenTarget(const std::string& target) = 0;
 

@@ -9,6 +9,7 @@
 #include "save/savefile.h"
 #include "script/enzan.h"
 #include "script/loop.h"
+#include "script/msgwindows.h"
 #include "script/xflag.h"
 #include "script/yflag.h"
 #include "select/select.h"
@@ -78,6 +79,8 @@ void Tmainform::SystemReset() {
   select->Reset();
   ring_index = 1;
   for (auto& e : ring) e.clear();
+  history_lines.clear();
+  memo_lines.clear();
   seen_counter = 0;
   yflag->scene_seen = -1;
   gsp->Reset();
@@ -136,7 +139,7 @@ void Tmainform::Tick() {
 void Tmainform::RunMode() {
   switch (mode) {
     case kModeTitleLoad:
-      LoadTitlePicture();
+      xflag->LoadTitlePicture();
       SystemReset();
       mode = kModeTitleWait;
       break;
@@ -186,11 +189,39 @@ void Tmainform::Report() {
 
 void Tmainform::StepSeenIndicator() {
   if (++seen_counter >= 80) seen_counter = 0;
+  const int frame = seen_counter / 10;
+  CopyPiece(xflag->mita, 20 * frame, 0, 20, 20, main_plane, menu.skip_on ? 309 : 614, 454);
 }
 
-void Tmainform::EraseSeenIndicator() {}
+void Tmainform::EraseSeenIndicator() {
+  CopyArea(xflag->layer, main_plane, 614, 454, 20, 20);
+  CopyArea(xflag->layer, main_plane, 309, 454, 20, 20);
+}
 
-void Tmainform::LoadTitlePicture() {}
+void Tmainform::StartRingEntry() {
+  ring_index = ring_index >= 10 ? 1 : ring_index + 1;
+  ring[static_cast<size_t>(ring_index)].clear();
+}
+
+void Tmainform::AppendRingText(const std::string& text) {
+  ring[static_cast<size_t>(ring_index)] += text;
+}
+
+std::vector<std::string> Tmainform::HistoryLines() const {
+  std::vector<std::string> out;
+  for (int k = 1; k <= 10; ++k) out.push_back(ring[static_cast<size_t>((ring_index - 1 + k) % 10 + 1)]);
+  return out;
+}
+
+void Tmainform::AppendSmartResponse() {
+  memo_lines.emplace_back();
+  memo_lines.push_back(SJ("▼") + host_.NowText());
+  for (int k = 5; k >= 0; --k) {
+    int i = ((ring_index - 1 - k) % 10 + 10) % 10 + 1;
+    memo_lines.push_back("> " + ring[static_cast<size_t>(i)]);
+  }
+  memo_lines.emplace_back();
+}
 
 void Tmainform::StartGame(const std::string& title, const std::string& start_file,
                           const std::string& folder) {
@@ -220,6 +251,7 @@ bool Tmainform::LoadSaveFile(const std::string& sjis_path) {
   yflag->start_label = data.label;
   for (int i = 1; i <= TFlagStore::kNumberCount; ++i) flags.num[static_cast<size_t>(i)] = data.numbers[static_cast<size_t>(i - 1)];
   for (int i = 1; i <= TFlagStore::kStringCount; ++i) flags.str[static_cast<size_t>(i)] = data.strings[static_cast<size_t>(i - 1)];
+  xflag->ReloadSystemPictures();
   err.flag = 0;
   if (!timer_enabled_) SetTimer(true);
   mode = kModeFlowStart;
@@ -235,6 +267,7 @@ void Tmainform::ResetGame(bool to_launcher) {
   records->Save();
   SystemReset();
   if (to_launcher) credit_text = SJ("設定されていません");
+  xflag->ReloadSystemPictures();
   err.flag = 0;
   if (!timer_enabled_) SetTimer(true);
   if (to_launcher) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/host.h"
 #include "engine/menustate.h"
@@ -78,8 +79,16 @@ class Tmainform {
 
   // The seen indicator: erase at both places.
   void EraseSeenIndicator();
-  // The title picture (mode 100).
-  void LoadTitlePicture();
+
+  // The recent-message ring: a new, empty current entry; text appended to it.
+  void StartRingEntry();
+  void AppendRingText(const std::string& text);
+  // The ten entries, oldest first, as the history box shows them.
+  std::vector<std::string> HistoryLines() const;
+  // Shows the ring in the history box.
+  void FillHistory() { history_lines = HistoryLines(); }
+  // Adds the time-stamped block of the six most recent entries to the memo.
+  void AppendSmartResponse();
 
   void SetTimer(bool on);
   bool timer_enabled() const { return timer_enabled_; }
@@ -111,6 +120,9 @@ class Tmainform {
   std::string app_title;
   std::string caption;
   MenuState menu;
+  // The memo box and the history box (shown by the desktop front end).
+  std::vector<std::string> memo_lines;
+  std::vector<std::string> history_lines;
   Plane main_plane{640, 480};
 
   // Set by END: the report that ends the tick is the closing message, not an error.

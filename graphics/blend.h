@@ -42,4 +42,23 @@ void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, 
 void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k);
 }  // namespace scalar
 
+// The vector versions, callable one by one so that tests can hold each against
+// the scalar reference; the functions above pick the widest one the processor
+// has. avx2:: falls back to SSE2 on a processor without AVX2.
+bool HasAvx2();
+namespace sse2 {
+void CopyRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode);
+void AlphaRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k);
+void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k,
+             bool scale_source);
+void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k);
+}  // namespace sse2
+namespace avx2 {
+void CopyRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode);
+void AlphaRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k);
+void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k,
+             bool scale_source);
+void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k);
+}  // namespace avx2
+
 }  // namespace vorane

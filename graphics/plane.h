@@ -2,6 +2,7 @@
 // rows from the top, no padding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

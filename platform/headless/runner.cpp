@@ -20,7 +20,9 @@
 #include "engine/mainform.h"
 #include "graphics/pngio.h"
 #include "platform/headless/headless_host.h"
+#include "script/msgwindows.h"
 #include "script/xflag.h"
+#include "script/yflag.h"
 #include "select/select.h"
 #include "text/mozi.h"
 
@@ -280,7 +282,28 @@ void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost&
     first = false;
   }
   j << (first ? "" : "\n  ") << "],\n";
-  j << "  \"caption\": " << JsonQuote(SjisToUtf8(m.caption)) << "\n";
+  j << "  \"caption\": " << JsonQuote(SjisToUtf8(m.caption)) << ",\n";
+  j << "  \"windows\": [";
+  for (int i = 0; i < 10; ++i) {
+    const WindowRecord& w = m.xflag->windows.rec[static_cast<size_t>(i)];
+    j << (i ? ",\n" : "\n") << "    {\"x\": " << w.x << ", \"y\": " << w.y << ", \"width\": " << w.width
+      << ", \"height\": " << w.height << ", \"open\": " << w.open << ", \"type\": " << w.type
+      << ", \"transparency\": " << w.transparency << "}";
+  }
+  j << "\n  ],\n  \"memo\": [";
+  for (size_t i = 0; i < m.memo_lines.size(); ++i)
+    j << (i ? ", " : "") << JsonQuote(SjisToUtf8(m.memo_lines[i]));
+  j << "],\n  \"history\": [";
+  std::vector<std::string> history = m.HistoryLines();
+  for (size_t i = 0; i < history.size(); ++i) j << (i ? ", " : "") << JsonQuote(SjisToUtf8(history[i]));
+  j << "],\n  \"scene_seen\": " << m.yflag->scene_seen << ",\n";
+  j << "  \"text_wait\": " << m.mozi->wait_mode << ",\n";
+  j << "  \"pen\": {\"x\": " << m.mozi->pen_x << ", \"y\": " << m.mozi->pen_y << "},\n";
+  j << "  \"choice\": {\"state\": " << m.select->state << ", \"captions\": [";
+  std::vector<std::string> caps = m.select->ShownCaptions();
+  if (m.select->state == TSELECT::kIdle) caps.clear();
+  for (size_t i = 0; i < caps.size(); ++i) j << (i ? ", " : "") << JsonQuote(SjisToUtf8(caps[i]));
+  j << "], \"box\": " << JsonQuote(SjisToUtf8(m.select->box_text)) << "}\n";
   j << "}\n";
   if (!WriteFileAtomic(file, j.str()))
     std::cerr << "vorane-run: cannot write the state file " << file << "\n";

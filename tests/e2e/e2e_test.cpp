@@ -4,6 +4,8 @@
 //
 // expect file, one statement a line ('#' starts a comment line):
 //   args ARG...            extra vorane-run arguments ({game} is the game folder copy)
+//   program test           run with a program folder of known system pictures, sounds
+//                          and a synthetic font (see tests/support/testprogram.h)
 //   input TICK ACTION ...  a line of the input schedule
 //   exit N                 exit status
 //   ticks N | mode N | ended true|false
@@ -11,15 +13,20 @@
 //   number I V | string I "TEXT" | message I set|clear | messages I...
 //   boxes N | box I KIND "TEXT"
 //   sound I ITEM OP ARG    the I-th sound operation (ARG as JSON: null, -10, true, "x")
-//   nosound ITEM OP        no operation of that kind at all
+//   nosound ITEM OP        no operation of that kind in the game's ticks (from tick 1)
 //   caption "TEXT"
 //   stderr "TEXT"          standard error contains TEXT
 //   pixel T X Y B G R      MAIN pixel after tick T
 //   file PATH HEX          a file of the game copy holds exactly these bytes
+//   json PATH VALUE        a value of the state file: PATH like windows.0.open or
+//                          memo.1; VALUE a number, true, false, null or "TEXT"
+//   soundat T ITEM OP [ARG]  some sound operation at tick T matches
+//   corpus REL DEST        copies ../shared/corpus/REL into the game as DEST (before the run)
 // TEXT uses \n, \r, \t, \" and \\ escapes; {game} stands for the game folder
 // (its path without the final separator).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +39,7 @@
 #include "base/sjis.h"
 #include "graphics/pngio.h"
 #include "tests/support/json.h"
+#include "tests/support/testprogram.h"
 
 namespace fs = std::filesystem;
 
@@ -124,7 +132,8 @@ class E2E : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(E2E, Plays) {
   const fs::path src = fs::path(VORANE_E2E_DIR) / GetParam();
-  const fs::path work = fs::path(testing::TempDir()) / ("vorane-e2e-" + GetParam());
+  const fs::path work =
+      fs::path(testing::TempDir()) / ("vorane-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
   fs::remove_all(work);
   const fs::path game = work / "game";
   CopyGame(src, game);
@@ -145,6 +154,14 @@ TEST_P(E2E, Plays) {
         if (p != std::string::npos) a.replace(p, 6, game.string());
         args.push_back(a);
       }
+    } else if (w[0] == "program") {
+      vtest::MakeTestProgram(work / "program");
+      args.push_back("--program-dir");
+      args.push_back((work / "program").string());
+    } else if (w[0] == "corpus") {
+      fs::create_directories((game / w[2]).parent_path());
+      fs::copy_file(fs::path(VORANE_SHARED_DIR) / "corpus" / w[1], game / w[2],
+                    fs::copy_options::overwrite_existing);
     } else if (w[0] == "input") {
       schedule += line.substr(6) + "\n";
     } else {
@@ -226,7 +243,38 @@ TEST_P(E2E, Plays) {
       EXPECT_EQ(got, w.size() > 4 ? w[4] : "null");
     } else if (k == "nosound") {
       for (const auto& s : st["sounds"].arr)
-        EXPECT_FALSE(s["item"].str == w[1] && s["op"].str == w[2]) << "at tick " << s["tick"].i();
+        EXPECT_FALSE(s["tick"].i() >= 1 && s["item"].str == w[1] && s["op"].str == w[2])
+            << "at tick " << s["tick"].i();
+    } else if (k == "json") {
+      const vtest::Json* node = &st;
+      std::istringstream path(w[1]);
+      for (std::string part; std::getline(path, part, '.');) {
+        if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0]))) {
+          ASSERT_LT(std::stoul(part), node->arr.size()) << w[1];
+          node = &(*node)[std::stoul(part)];
+        } else {
+          ASSERT_TRUE(node->has(part)) << w[1];
+          node = &(*node)[part];
+        }
+      }
+      const std::string& want = w[2];
+      if (want[0] == '"') EXPECT_EQ(node->str, text(line));
+      else if (want == "true" || want == "false") EXPECT_EQ(node->b, want == "true");
+      else if (want == "null") EXPECT_EQ(node->type, vtest::Json::kNull);
+      else EXPECT_EQ(node->i(), std::stoll(want));
+    } else if (k == "soundat") {
+      bool found = false;
+      for (const auto& snd : st["sounds"].arr) {
+        if (snd["tick"].i() != std::stoll(w[1]) || snd["item"].str != w[2] || snd["op"].str != w[3])
+          continue;
+        const auto& a = snd["argument"];
+        std::string got = a.type == vtest::Json::kNull     ? "null"
+                          : a.type == vtest::Json::kBool   ? (a.b ? "true" : "false")
+                          : a.type == vtest::Json::kNumber ? std::to_string(a.i())
+                                                           : "\"" + a.str + "\"";
+        if (w.size() <= 4 || got == w[4]) found = true;
+      }
+      EXPECT_TRUE(found);
     } else if (k == "caption") {
       EXPECT_EQ(st["caption"].str, text(line));
     } else if (k == "stderr") {

@@ -23,10 +23,18 @@ TEST(Mainform, CreationOrderStateAndCaption) {
   EXPECT_TRUE(m.timer_enabled());
   EXPECT_EQ(SjisToUtf8(m.credit_text), "設定されていません");
   EXPECT_EQ(SjisToUtf8(host.caption), "Vorane -起動中-");
-  // Every system sound is missing: six boxes from the reset at creation.
-  ASSERT_EQ(host.boxes.size(), 6u);
+  // Nothing of the program folder exists: the pictures in creation order, the
+  // font warning, the window pictures, then the six sounds of the reset.
+  ASSERT_EQ(host.boxes.size(), 15u);
   EXPECT_EQ(host.boxes[0].kind, "system");
   EXPECT_EQ(SjisToUtf8(host.boxes[0].text),
+            "システムファイル\n\r/nonexistent/system\\cofee.bmp\n\rが見つかりません.");
+  EXPECT_EQ(host.boxes[5].kind, "warning");
+  EXPECT_EQ(SjisToUtf8(host.boxes[5].text),
+            "フォントファイル 「 FONT.BMP 」 が見つかりません\n\r「 ZENTYPE.EXE 」を実行し、フォントを作成してください.\n\r\n\r( VORANE.EXE と同じフォルダに、同ファイルは設置して下さい )");
+  EXPECT_EQ(SjisToUtf8(host.boxes[8].text),
+            "システムファイル\n\r/nonexistent/system\\win_2.bmp\n\rが見つかりません.");
+  EXPECT_EQ(SjisToUtf8(host.boxes[9].text),
             "システムファイル\n\r/nonexistent/system\\beep.wav\n\rが見つかりません.");
   m.Tick();
   EXPECT_EQ(m.mode, kModeTitleWait);

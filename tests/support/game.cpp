@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "base/paths.h"
@@ -11,7 +13,10 @@ namespace vtest {
 namespace fs = std::filesystem;
 
 fs::path MakeFolder(const std::string& name, const std::map<std::string, std::string>& files) {
-  fs::path dir = fs::path(::testing::TempDir()) / ("vorane-" + name);
+  // Test programs run in parallel: every folder is unique to its process.
+  static int serial = 0;
+  fs::path dir = fs::path(::testing::TempDir()) /
+                 ("vorane-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
   fs::remove_all(dir);
   fs::create_directories(dir);
   for (const auto& [file, text] : files) {
