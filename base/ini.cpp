@@ -12,7 +12,9 @@ struct IniFile::Impl {
   CSimpleIniA ini{/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false};
 };
 
-IniFile::IniFile() : impl_(std::make_unique<Impl>()) { impl_->ini.SetSpaces(false); }
+IniFile::IniFile() : impl_(std::make_unique<Impl>()) {
+  impl_->ini.SetSpaces(false);
+}
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
@@ -68,14 +70,12 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
   return out;
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key,
-                          std::string_view value) {
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   impl_->ini.SetValue(std::string(section).c_str(), std::string(key).c_str(),
                       std::string(value).c_str());
 }
 
-void IniFile::WriteQuoted(std::string_view section, std::string_view key,
-                          std::string_view value) {
+void IniFile::WriteQuoted(std::string_view section, std::string_view key, std::string_view value) {
   WriteString(section, key, "\"" + std::string(value) + "\"");
 }
 
@@ -97,6 +97,8 @@ std::string IniFile::Text() const {
   return out;
 }
 
-bool IniFile::Save(const std::filesystem::path& p) const { return WriteFileAtomic(p, Text()); }
+bool IniFile::Save(const std::filesystem::path& p) const {
+  return WriteFileAtomic(p, Text());
+}
 
 }  // namespace vorane

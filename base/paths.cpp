@@ -81,7 +81,7 @@ fs::path ResolvePath(std::string_view sjis_path) {
       result = part;
       continue;
     }
-    if (comp == "/" ) continue;
+    if (comp == "/") continue;
     if (lost || comp == "." || comp == "..") {
       result /= comp;
       continue;
@@ -112,7 +112,9 @@ bool FolderExists(std::string_view sjis_path) {
   return fs::is_directory(ResolvePath(sjis_path), ec);
 }
 
-std::string PathToSjis(const fs::path& p) { return Utf8ToSjis(p.string()); }
+std::string PathToSjis(const fs::path& p) {
+  return Utf8ToSjis(p.string());
+}
 
 bool ReadWholeFile(const fs::path& p, std::string* out) {
   std::ifstream in(p, std::ios::binary);

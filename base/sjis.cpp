@@ -21,8 +21,7 @@ class Converter {
 
   // Converts `in`; on an invalid or unconvertible sequence appends `replacement`
   // and skips `skip` input bytes (1, or the whole UTF-8 sequence).
-  std::string Run(std::string_view in, std::string_view replacement, bool utf8_input,
-                  bool* ok) {
+  std::string Run(std::string_view in, std::string_view replacement, bool utf8_input, bool* ok) {
     std::lock_guard<std::mutex> lock(mu_);
     std::string out;
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
@@ -47,14 +46,15 @@ class Converter {
       size_t skip = 1;
       if (utf8_input) {
         unsigned char c = static_cast<unsigned char>(*src);
-        if (c >= 0xF0) skip = 4;
-        else if (c >= 0xE0) skip = 3;
-        else if (c >= 0xC0) skip = 2;
+        if (c >= 0xF0)
+          skip = 4;
+        else if (c >= 0xE0)
+          skip = 3;
+        else if (c >= 0xC0)
+          skip = 2;
         // Only skip continuation bytes that are really there.
         size_t n = 1;
-        while (n < skip && n < src_left &&
-               (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
-          ++n;
+        while (n < skip && n < src_left && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) ++n;
         skip = n;
       }
       if (skip > src_left) skip = src_left;

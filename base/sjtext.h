@@ -8,8 +8,8 @@
 
 // SJ("テキスト") is a const std::string& holding the Shift_JIS bytes of the literal.
 // Each use site converts once, on first use.
-#define SJ(lit)                                                   \
-  ([]() -> const std::string& {                                   \
+#define SJ(lit)                                                          \
+  ([]() -> const std::string& {                                          \
     static const std::string vorane_sj_text = ::vorane::Utf8ToSjis(lit); \
-    return vorane_sj_text;                                        \
+    return vorane_sj_text;                                               \
   }())

@@ -19,17 +19,16 @@ void BM_FlowWhileLoop(benchmark::State& state) {
   fs::create_directories(dir);
   // 7 lines per iteration: WHILE, three assignments, IF, its body, "}" and the
   // closing "}" of the loop (which jumps back to WHILE).
-  std::ofstream(dir / "flow.txt", std::ios::binary)
-      << "#START\r\n"
-         "WHILE,&1,<,100000,do,x\r\n"
-         "&1 = &1 + 1\r\n"
-         "&2 = &1 * 3 - &2 / 2\r\n"
-         "$1 = ABC + &1\r\n"
-         "IF,&2,>,1000,then,x\r\n"
-         "&3 = &3 + 1\r\n"
-         "}\r\n"
-         "}\r\n"
-         "END\r\n";
+  std::ofstream(dir / "flow.txt", std::ios::binary) << "#START\r\n"
+                                                       "WHILE,&1,<,100000,do,x\r\n"
+                                                       "&1 = &1 + 1\r\n"
+                                                       "&2 = &1 * 3 - &2 / 2\r\n"
+                                                       "$1 = ABC + &1\r\n"
+                                                       "IF,&2,>,1000,then,x\r\n"
+                                                       "&3 = &3 + 1\r\n"
+                                                       "}\r\n"
+                                                       "}\r\n"
+                                                       "END\r\n";
   int64_t lines = 0;
   for (auto _ : state) {
     vorane::HeadlessHost host;
@@ -48,7 +47,8 @@ void BM_FlowWhileLoop(benchmark::State& state) {
     }
     lines += n;
   }
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FlowWhileLoop)->Unit(benchmark::kMillisecond);
 

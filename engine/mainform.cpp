@@ -17,8 +17,7 @@
 
 namespace vorane {
 
-Tmainform::Tmainform(Host& host, EngineConfig config)
-    : host_(host), config_(std::move(config)) {
+Tmainform::Tmainform(Host& host, EngineConfig config) : host_(host), config_(std::move(config)) {
   caption = SJ("Vorane -起動中-");
   host_.SetCaption(caption);
   app_title = config_.exe_name;
@@ -209,7 +208,8 @@ void Tmainform::AppendRingText(const std::string& text) {
 
 std::vector<std::string> Tmainform::HistoryLines() const {
   std::vector<std::string> out;
-  for (int k = 1; k <= 10; ++k) out.push_back(ring[static_cast<size_t>((ring_index - 1 + k) % 10 + 1)]);
+  for (int k = 1; k <= 10; ++k)
+    out.push_back(ring[static_cast<size_t>((ring_index - 1 + k) % 10 + 1)]);
   return out;
 }
 
@@ -241,7 +241,8 @@ void Tmainform::StartGame(const std::string& title, const std::string& start_fil
 bool Tmainform::LoadSaveFile(const std::string& sjis_path) {
   SaveData data;
   if (!ReadSaveFile(ResolvePath(sjis_path), &data)) {
-    host_.ShowWarning(sjis_path + SJ("\n\nセーブデータを読み込めません. ファイルが壊れているか、セーブファイルではありません."));
+    host_.ShowWarning(sjis_path + SJ("\n\nセーブデータを読み込めません. "
+                                     "ファイルが壊れているか、セーブファイルではありません."));
     return false;
   }
   sound->StopBgm();
@@ -249,8 +250,10 @@ bool Tmainform::LoadSaveFile(const std::string& sjis_path) {
   SystemReset();
   yflag->script.set_path(game_folder + data.flow_file);
   yflag->start_label = data.label;
-  for (int i = 1; i <= TFlagStore::kNumberCount; ++i) flags.num[static_cast<size_t>(i)] = data.numbers[static_cast<size_t>(i - 1)];
-  for (int i = 1; i <= TFlagStore::kStringCount; ++i) flags.str[static_cast<size_t>(i)] = data.strings[static_cast<size_t>(i - 1)];
+  for (int i = 1; i <= TFlagStore::kNumberCount; ++i)
+    flags.num[static_cast<size_t>(i)] = data.numbers[static_cast<size_t>(i - 1)];
+  for (int i = 1; i <= TFlagStore::kStringCount; ++i)
+    flags.str[static_cast<size_t>(i)] = data.strings[static_cast<size_t>(i - 1)];
   xflag->ReloadSystemPictures();
   err.flag = 0;
   if (!timer_enabled_) SetTimer(true);
@@ -298,7 +301,8 @@ bool Tmainform::MenuAction(const std::string& name) {
   if (name == "mn_title" || name == "pop_title") {
     if (mode < kModeFlowStart) return true;
     sound->PlayItem("beep");
-    if (!host_.AskConfirm(SJ("ゲーム内容をリセットし、 「 タイトル画面 」 にもどります.\n\n準備はよろしいでしょうか ?")))
+    if (!host_.AskConfirm(SJ("ゲーム内容をリセットし、 「 タイトル画面 」 "
+                             "にもどります.\n\n準備はよろしいでしょうか ?")))
       return true;
     ResetGame(false);
     return true;
@@ -306,7 +310,8 @@ bool Tmainform::MenuAction(const std::string& name) {
   if (name == "mn_selgame" || name == "pop_selgame") {
     if (mode < kModeFlowStart) return true;
     sound->PlayItem("beep");
-    if (!host_.AskConfirm(SJ("ゲーム内容をリセットし、 「 起動ゲーム選択メニュー 」 にもどります.\n\n準備はよろしいでしょうか ?")))
+    if (!host_.AskConfirm(SJ("ゲーム内容をリセットし、 「 起動ゲーム選択メニュー 」 "
+                             "にもどります.\n\n準備はよろしいでしょうか ?")))
       return true;
     ResetGame(true);
     return true;
@@ -346,6 +351,8 @@ void Tmainform::SetActive(bool active) {
   host_.SetCaption(caption);
 }
 
-void Tmainform::OnKeyPress() { mozi->idle_ticks = 0; }
+void Tmainform::OnKeyPress() {
+  mozi->idle_ticks = 0;
+}
 
 }  // namespace vorane

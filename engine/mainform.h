@@ -42,7 +42,7 @@ enum EngineMode : int32_t {
 };
 
 struct EngineConfig {
-  std::string program_dir;  // Shift_JIS, ends with '/'; holds system\ and font.bmp
+  std::string program_dir;          // Shift_JIS, ends with '/'; holds system\ and font.bmp
   std::string exe_name = "vorane";  // the application title at start
 };
 

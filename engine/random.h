@@ -12,8 +12,7 @@ class ProgramRandom {
  public:
   int32_t Next(int32_t max) {
     seed_ = seed_ * 134775813u + 1u;
-    return static_cast<int32_t>(
-        (static_cast<uint64_t>(seed_) * static_cast<uint32_t>(max)) >> 32);
+    return static_cast<int32_t>((static_cast<uint64_t>(seed_) * static_cast<uint32_t>(max)) >> 32);
   }
   uint32_t seed() const { return seed_; }
 

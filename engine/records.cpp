@@ -35,7 +35,8 @@ bool ApplyReadFlags(const std::string& bytes, std::array<uint8_t, 10001>* msg) {
   size_t next = 1;
   bool ok = true;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {  // a trailing odd byte is ignored
-    uint32_t run = static_cast<uint8_t>(bytes[i]) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8);
+    uint32_t run = static_cast<uint8_t>(bytes[i]) |
+                   (static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 8);
     for (uint32_t k = 0; k < run; ++k, ++next) {
       if (next > 10000) {
         ok = false;
@@ -48,7 +49,9 @@ bool ApplyReadFlags(const std::string& bytes, std::array<uint8_t, 10001>* msg) {
   return ok;
 }
 
-std::string GameRecords::SaveFolder() const { return m_.game_folder + "save\\"; }
+std::string GameRecords::SaveFolder() const {
+  return m_.game_folder + "save\\";
+}
 
 void GameRecords::Load() {
   namespace fs = std::filesystem;
@@ -64,7 +67,8 @@ void GameRecords::Load() {
   }
   m_.memo_lines.clear();
   std::string memo;
-  if (FileExists(folder + "usermemo.txt") && ReadWholeFile(ResolvePath(folder + "usermemo.txt"), &memo)) {
+  if (FileExists(folder + "usermemo.txt") &&
+      ReadWholeFile(ResolvePath(folder + "usermemo.txt"), &memo)) {
     // Lines end with CR LF, CR or LF, as a text box splits them.
     std::string line;
     for (size_t i = 0; i < memo.size(); ++i) {

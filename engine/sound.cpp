@@ -27,9 +27,9 @@ bool EngineSound::ReplaceFromFile(std::string_view item, const std::string& sjis
 
 void EngineSound::LoadSystemSounds() {
   static const char* const kPairs[][2] = {
-      {"system\\beep.wav", "beep"},     {"system\\ng.wav", "ng"},
-      {"system\\ok.wav", "ok"},         {"system\\select.wav", "select"},
-      {"system\\true.wav", "true"},     {"system\\true.wav", "effect"},
+      {"system\\beep.wav", "beep"}, {"system\\ng.wav", "ng"},
+      {"system\\ok.wav", "ok"},     {"system\\select.wav", "select"},
+      {"system\\true.wav", "true"}, {"system\\true.wav", "effect"},
   };
   for (const auto& pair : kPairs) {
     std::string path = m_.config().program_dir + pair[0];
@@ -91,7 +91,9 @@ void EngineSound::FadePlayBgm() {
   w.Play("bgm");
 }
 
-void EngineSound::FadeStopBgm() { bgm_fade = 2; }
+void EngineSound::FadeStopBgm() {
+  bgm_fade = 2;
+}
 
 void EngineSound::FadeStep() {
   WaveList& w = m_.host().Waves();
@@ -126,7 +128,9 @@ bool EngineSound::LoadEffect(const std::string& name) {
   return true;
 }
 
-void EngineSound::PlayEffect() { PlayItem("effect"); }
+void EngineSound::PlayEffect() {
+  PlayItem("effect");
+}
 
 std::string_view EngineSound::SystemItem(const std::string& name) {
   static const char* const kItems[][2] = {
@@ -164,6 +168,8 @@ bool EngineSound::ReplaceSystemSound(const std::string& name, const std::string&
   return true;
 }
 
-void EngineSound::PlayItem(std::string_view item) { m_.host().Waves().Play(item); }
+void EngineSound::PlayItem(std::string_view item) {
+  m_.host().Waves().Play(item);
+}
 
 }  // namespace vorane

@@ -85,19 +85,21 @@ void ScalarRect(Op op, const Plane& src, Plane& dst, const ClipResult& r, BlendM
 }
 
 // ---- Row kernels ----
-// A row is n bytes of destination and source; `keep` (TRANS mode only) holds
-// 0xFF for every byte of a pixel to write and 0 for a skipped pixel.
+// A row is n bytes of destination and source. In TRANS mode a row kernel also
+// gets the key and skips every source pixel whose product equals it; the
+// SSE2 one first marks the pixels in `keep` (0xFF for every byte of a pixel to
+// write, 0 for a skipped one).
 
-using MaskFn = void (*)(const uint8_t* s, int pixels, uint32_t key, uint8_t* keep);
 using RowFn = void (*)(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k);
+using TransFn = void (*)(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k,
+                         uint8_t* keep);
 
 struct Tier {
-  MaskFn mask;
   RowFn plain[kOpCount];
-  RowFn masked[kOpCount];
+  TransFn trans[kOpCount];
 };
 
-void MaskScalar(const uint8_t* s, int pixels, uint32_t key, uint8_t* keep) {
+[[maybe_unused]] void MaskScalar(const uint8_t* s, int pixels, uint32_t key, uint8_t* keep) {
   for (int i = 0; i < pixels; ++i, s += 3, keep += 3) {
     const uint8_t v = Product(s) != key ? 0xFF : 0;
     keep[0] = keep[1] = keep[2] = v;
@@ -108,6 +110,15 @@ template <Op op, bool masked>
 inline void RowTail(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t i, size_t n, int k) {
   for (; i < n; ++i)
     if (!masked || keep[i]) d[i] = Apply<op>(d[i], s[i], k);
+}
+
+template <Op op>
+inline void TransPixel(uint8_t* d, const uint8_t* s, uint32_t key, int k) {
+  if (Product(s) == key) return;
+  const int b = s[0], g = s[1], red = s[2];
+  d[0] = Apply<op>(d[0], b, k);
+  d[1] = Apply<op>(d[1], g, k);
+  d[2] = Apply<op>(d[2], red, k);
 }
 
 #ifdef VORANE_BLEND_X86
@@ -161,6 +172,12 @@ void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k)
 }
 
 template <Op op>
+void TransSse2(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k, uint8_t* keep) {
+  MaskScalar(s, pixels, key, keep);
+  RowSse2<op, true>(d, s, keep, static_cast<size_t>(pixels) * 3, k);
+}
+
+template <Op op>
 VORANE_AVX2 inline __m256i Combine256(__m256i d, __m256i s, __m256i kw, __m256i kinv,
                                       __m256i kb) {
   const __m256i zero = _mm256_setzero_si256();
@@ -206,59 +223,63 @@ VORANE_AVX2 void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* keep, size
   RowTail<op, masked>(d, s, keep, i, n, k);
 }
 
-// Eight pixels a step: each 128-bit half takes four pixels (12 bytes), the
-// channels are spread into 32-bit lanes, multiplied, compared with the key and
-// the lane verdict copied back onto the pixel's three bytes.
+// Marks the pixels of a source row for TRANS mode, eight pixels a step. One
+// 32-byte load from four bytes before pixel i puts pixels i..i+3 at bytes
+// 4..15 of the lower half and pixels i+4..i+7 at bytes 0..11 of the upper
+// half. Each pixel is spread into a 32-bit lane, its channels multiplied and
+// compared with the key, and the lane verdict copied onto the pixel's three
+// bytes. The marks go to a buffer that a second pass reads: blending in the
+// same pass would need stores that overlap the next step's loads, which
+// stall the processor far more than the extra pass costs.
 VORANE_AVX2 void MaskAvx2(const uint8_t* s, int pixels, uint32_t key, uint8_t* keep) {
-  const __m256i blue = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1,
-                                        0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
-  const __m256i green =
-      _mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 1, -1, -1, -1,
-                       4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1);
-  const __m256i red =
-      _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
-                       5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+  const __m256i gather = _mm256_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1,
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m256i spread = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1,
                                           0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1);
+  const __m256i low = _mm256_set1_epi32(0xFF);
   const __m256i kv = _mm256_set1_epi32(static_cast<int>(key));
   const __m256i ones = _mm256_set1_epi8(-1);
-  int i = 0;
-  // The upper load reads 16 bytes from pixel i + 4, that is up to byte
-  // 3i + 28: stop while ten pixels remain so it stays inside the row.
+  // The first two pixels one by one, so that no load starts before the row;
+  // a step reads bytes 3i - 4 .. 3i + 27, so it needs ten pixels left.
+  int i = std::min(pixels, 2);
+  MaskScalar(s, i, key, keep);
   for (; i + 10 <= pixels; i += 8) {
-    const uint8_t* p = s + static_cast<size_t>(i) * 3;
-    const __m256i v = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    const __m256i v =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + static_cast<size_t>(i) * 3 - 4));
+    const __m256i px = _mm256_shuffle_epi8(v, gather);  // 0, red, green, blue per lane
+    const __m256i gr = _mm256_srli_epi32(px, 8);
     // blue x green < 65 536 fits the low 16 bits of each 32-bit lane.
-    const __m256i bg =
-        _mm256_mullo_epi16(_mm256_shuffle_epi8(v, blue), _mm256_shuffle_epi8(v, green));
-    const __m256i prod = _mm256_mullo_epi32(bg, _mm256_shuffle_epi8(v, red));
-    const __m256i write = _mm256_xor_si256(_mm256_cmpeq_epi32(prod, kv), ones);
-    const __m256i bytes = _mm256_shuffle_epi8(write, spread);
+    const __m256i bg = _mm256_mullo_epi16(_mm256_and_si256(px, low), _mm256_and_si256(gr, low));
+    const __m256i prod = _mm256_mullo_epi32(bg, _mm256_srli_epi32(gr, 8));
+    const __m256i marks =
+        _mm256_shuffle_epi8(_mm256_xor_si256(_mm256_cmpeq_epi32(prod, kv), ones), spread);
     uint8_t* out = keep + static_cast<size_t>(i) * 3;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
-    // Overwrites the four unused bytes the first store left at 12..15.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(bytes, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(marks));
+    // Overwrites the four unused bytes that the first store left at 12..15.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(marks, 1));
   }
-  MaskScalar(s + static_cast<size_t>(i) * 3, pixels - i, key,
-             keep + static_cast<size_t>(i) * 3);
+  MaskScalar(s + static_cast<size_t>(i) * 3, pixels - i, key, keep + static_cast<size_t>(i) * 3);
+}
+
+template <Op op>
+VORANE_AVX2 void TransAvx2(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k,
+                           uint8_t* keep) {
+  (void)key; (void)pixels; (void)MaskAvx2;
+  RowAvx2<op, true>(d, s, keep, static_cast<size_t>(pixels) * 3, k);
 }
 
 constexpr Tier kSse2Tier = {
-    MaskScalar,
     {RowSse2<kOpCopy, false>, RowSse2<kOpAlpha, false>, RowSse2<kOpAddScale, false>,
      RowSse2<kOpAddOffset, false>, RowSse2<kOpSup, false>},
-    {RowSse2<kOpCopy, true>, RowSse2<kOpAlpha, true>, RowSse2<kOpAddScale, true>,
-     RowSse2<kOpAddOffset, true>, RowSse2<kOpSup, true>},
+    {TransSse2<kOpCopy>, TransSse2<kOpAlpha>, TransSse2<kOpAddScale>, TransSse2<kOpAddOffset>,
+     TransSse2<kOpSup>},
 };
 
 constexpr Tier kAvx2Tier = {
-    MaskAvx2,
     {RowAvx2<kOpCopy, false>, RowAvx2<kOpAlpha, false>, RowAvx2<kOpAddScale, false>,
      RowAvx2<kOpAddOffset, false>, RowAvx2<kOpSup, false>},
-    {RowAvx2<kOpCopy, true>, RowAvx2<kOpAlpha, true>, RowAvx2<kOpAddScale, true>,
-     RowAvx2<kOpAddOffset, true>, RowAvx2<kOpSup, true>},
+    {TransAvx2<kOpCopy>, TransAvx2<kOpAlpha>, TransAvx2<kOpAddScale>, TransAvx2<kOpAddOffset>,
+     TransAvx2<kOpSup>},
 };
 
 #else  // no x86: both tiers are the plain byte loops
@@ -268,12 +289,16 @@ void RowPlain(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k
   RowTail<op, masked>(d, s, keep, 0, n, k);
 }
 
+template <Op op>
+void TransPlain(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k, uint8_t*) {
+  for (int i = 0; i < pixels; ++i) TransPixel<op>(d + 3 * i, s + 3 * i, key, k);
+}
+
 constexpr Tier kSse2Tier = {
-    MaskScalar,
     {RowPlain<kOpCopy, false>, RowPlain<kOpAlpha, false>, RowPlain<kOpAddScale, false>,
      RowPlain<kOpAddOffset, false>, RowPlain<kOpSup, false>},
-    {RowPlain<kOpCopy, true>, RowPlain<kOpAlpha, true>, RowPlain<kOpAddScale, true>,
-     RowPlain<kOpAddOffset, true>, RowPlain<kOpSup, true>},
+    {TransPlain<kOpCopy>, TransPlain<kOpAlpha>, TransPlain<kOpAddScale>, TransPlain<kOpAddOffset>,
+     TransPlain<kOpSup>},
 };
 constexpr Tier kAvx2Tier = kSse2Tier;
 
@@ -311,10 +336,9 @@ void RunRect(const Tier& tier, Op op, const Plane& src, Plane& dst, const ClipRe
     uint8_t* d = dst.At(r.dx, y);
     const uint8_t* s = src.At(r.sx, r.sy + (y - r.dy));
     if (trans) {
-      // Built from the source row as it is now, just before the row is
+      // Tested on the source row as it is now, just before the row is
       // written: the same source bytes the pixel order would test.
-      tier.mask(s, pixels, key, keep.data());
-      tier.masked[op](d, s, keep.data(), n, k);
+      tier.trans[op](d, s, pixels, key, k, keep.data());
     } else if (op == kOpCopy) {
       std::memmove(d, s, n);
     } else {

@@ -90,18 +90,23 @@ bool TGll::Request(const std::string& path, const std::string& label) {
     const std::string file = m_.game_folder + f[0];
     if (!FileExists(file)) return entry_error(SJ("グラフィックファイルが見つかりません( GLL )."));
     const Kind kind = KindOf(f[0]);
-    if (kind == Kind::kNone) return entry_error(SJ("その拡張子のファイルには対応していません( GLL )."));
+    if (kind == Kind::kNone)
+      return entry_error(SJ("その拡張子のファイルには対応していません( GLL )."));
     std::string bytes;
     bool ok = ReadWholeFile(ResolvePath(file), &bytes);
     if (ok) {
-      if (kind == Kind::kPng) ok = DecodePng(bytes, &work_);
-      else if (kind == Kind::kJpeg) ok = DecodeJpeg(bytes, &work_);
-      else ok = DecodeBmp(bytes, &work_);
+      if (kind == Kind::kPng)
+        ok = DecodePng(bytes, &work_);
+      else if (kind == Kind::kJpeg)
+        ok = DecodeJpeg(bytes, &work_);
+      else
+        ok = DecodeBmp(bytes, &work_);
     }
     if (!ok) {
-      return entry_error(kind == Kind::kPng    ? SJ("PNG ファイルの読み込みに失敗しました ( GLL ).")
-                         : kind == Kind::kJpeg ? SJ("JPEG ファイルの読み込みに失敗しました ( GLL ).")
-                                               : SJ("BMP ファイルの読み込みに失敗しました ( GLL )."));
+      return entry_error(kind == Kind::kPng ? SJ("PNG ファイルの読み込みに失敗しました ( GLL ).")
+                         : kind == Kind::kJpeg
+                             ? SJ("JPEG ファイルの読み込みに失敗しました ( GLL ).")
+                             : SJ("BMP ファイルの読み込みに失敗しました ( GLL )."));
     }
     const int32_t x = FieldAsNumber(f[1], -1), y = FieldAsNumber(f[2], -1);
     const int32_t mode = FieldAsNumber(f[3], -1);

@@ -47,33 +47,77 @@ enum Command {
   kRandom,
 };
 
-constexpr std::string_view kNames[] = {
-    "//",           "}",           "IF",           "WHILE",           "BREAK",
-    "CONTINUE",     "@",           "REFRESH",      "VIEW",            "INITIALIZE",
-    "FINALIZE",     "SIN",         "COS",          "DRAW_MAIN",       "DRAW_GRAPH",
-    "DRAW_HOZI",    "DRAW_ALPHA_MAIN", "DRAW_ALPHA_GRAPH", "DRAW_ALPHA_HOZI", "DRAW_ADD_MAIN",
-    "DRAW_ADD_GRAPH", "DRAW_ADD_HOZI", "DRAW_SUP_MAIN", "DRAW_SUP_GRAPH", "DRAW_SUP_HOZI",
-    "DRAW_COLOR_MAIN", "DRAW_COLOR_GRAPH", "DRAW_COLOR_HOZI", "RANDOM"};
+constexpr std::string_view kNames[] = {"//",
+                                       "}",
+                                       "IF",
+                                       "WHILE",
+                                       "BREAK",
+                                       "CONTINUE",
+                                       "@",
+                                       "REFRESH",
+                                       "VIEW",
+                                       "INITIALIZE",
+                                       "FINALIZE",
+                                       "SIN",
+                                       "COS",
+                                       "DRAW_MAIN",
+                                       "DRAW_GRAPH",
+                                       "DRAW_HOZI",
+                                       "DRAW_ALPHA_MAIN",
+                                       "DRAW_ALPHA_GRAPH",
+                                       "DRAW_ALPHA_HOZI",
+                                       "DRAW_ADD_MAIN",
+                                       "DRAW_ADD_GRAPH",
+                                       "DRAW_ADD_HOZI",
+                                       "DRAW_SUP_MAIN",
+                                       "DRAW_SUP_GRAPH",
+                                       "DRAW_SUP_HOZI",
+                                       "DRAW_COLOR_MAIN",
+                                       "DRAW_COLOR_GRAPH",
+                                       "DRAW_COLOR_HOZI",
+                                       "RANDOM"};
 
 // Arguments needed after the command name (-1: none checked here).
 int Needed(int cmd) {
   switch (cmd) {
-    case kView: return 1;
-    case kSin: case kCos: return 3;
-    case kRandom: return 2;
-    case kDrawMain: case kDrawGraph: case kDrawHozi: return 8;
-    case kAlphaMain: case kAlphaGraph: case kAlphaHozi:
-    case kAddMain: case kAddGraph: case kAddHozi:
-    case kSupMain: case kSupGraph: case kSupHozi: return 9;
-    case kColorMain: case kColorGraph: case kColorHozi: return 7;
-    default: return -1;
+    case kView:
+      return 1;
+    case kSin:
+    case kCos:
+      return 3;
+    case kRandom:
+      return 2;
+    case kDrawMain:
+    case kDrawGraph:
+    case kDrawHozi:
+      return 8;
+    case kAlphaMain:
+    case kAlphaGraph:
+    case kAlphaHozi:
+    case kAddMain:
+    case kAddGraph:
+    case kAddHozi:
+    case kSupMain:
+    case kSupGraph:
+    case kSupHozi:
+      return 9;
+    case kColorMain:
+    case kColorGraph:
+    case kColorHozi:
+      return 7;
+    default:
+      return -1;
   }
 }
 
 enum PlaneId { kHozi = 1, kGraph = 2, kMain = 3 };
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Blanks are passed over wherever they stand; scanning stops at the first
 // other byte outside the set.
@@ -94,7 +138,9 @@ std::string Scan(std::string_view t, size_t& pos, Pred in_set) {
   return out;
 }
 
-const std::string& MsgNotNumberDot() { return SJ("数字、または演算子ではありません."); }
+const std::string& MsgNotNumberDot() {
+  return SJ("数字、または演算子ではありません.");
+}
 
 int32_t ClampToInt(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -164,7 +210,8 @@ bool TGsp::FindLabelWithParameters(const std::string& label, int* label_line) {
       break;
     }
   }
-  if (line < 0) return LoadFail(LabelError(path, label, SJ("Gsp のラベルが見つかりません( Gsp ) .")));
+  if (line < 0)
+    return LoadFail(LabelError(path, label, SJ("Gsp のラベルが見つかりません( Gsp ) .")));
   const Fields& f = script.FieldsOf(line);
   bool brace = false;
   int params = 0;
@@ -175,9 +222,11 @@ bool TGsp::FindLabelWithParameters(const std::string& label, int* label_line) {
     }
     size_t pos = 0;
     std::string p = Scan(f[i], pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
-    if (p.empty()) return LoadFail(LabelError(path, label, SJ("引数が数字、または @ ではありません")));
+    if (p.empty())
+      return LoadFail(LabelError(path, label, SJ("引数が数字、または @ ではありません")));
     // "@n" names variable n; a bare number n names variable n as well.
-    int32_t var = p[0] == '@' ? FieldAsNumber(std::string_view(p).substr(1), 1) : FieldAsNumber(p, 1);
+    int32_t var =
+        p[0] == '@' ? FieldAsNumber(std::string_view(p).substr(1), 1) : FieldAsNumber(p, 1);
     if (var < 0 || var > 31)
       return LoadFail(LabelError(path, label, SJ("引数の @ の範囲が、定義を越えています.")));
     if (params < arg_count) vars[static_cast<size_t>(var)] = args[static_cast<size_t>(params)];
@@ -186,9 +235,10 @@ bool TGsp::FindLabelWithParameters(const std::string& label, int* label_line) {
   if (!brace && params == 0)
     return LoadFail(LabelError(path, label, SJ("開始 「 ｛ 」が見つかりません( Gsp ) .")));
   if (!brace || params != arg_count)
-    return LoadFail(LabelError(path, label,
-                               SJ("XFLAG で指定した引数と, GSP で指定している引数の数が合いません.\n"
-                                  "開始の「 ｛ 」が足りないか, 引数の指定が間違っています.")));
+    return LoadFail(
+        LabelError(path, label,
+                   SJ("XFLAG で指定した引数と, GSP で指定している引数の数が合いません.\n"
+                      "開始の「 ｛ 」が足りないか, 引数の指定が間違っています.")));
   *label_line = line;
   return true;
 }
@@ -207,7 +257,8 @@ int TGsp::EvalExpr(std::string_view text, size_t& pos, int32_t* value) {
     *v = FieldAsNumber(tok, 0);
     return true;
   };
-  std::string tok = Scan(text, pos, [](char c, size_t n) { return IsDigit(c) || c == '@' || (c == '-' && n == 0); });
+  std::string tok = Scan(
+      text, pos, [](char c, size_t n) { return IsDigit(c) || c == '@' || (c == '-' && n == 0); });
   if (tok.empty()) {
     calc_error = MsgNotNumberDot();
     return -1;
@@ -215,7 +266,8 @@ int TGsp::EvalExpr(std::string_view text, size_t& pos, int32_t* value) {
   int32_t acc;
   if (!operand_value(tok, &acc)) return -1;
   while (pos < text.size()) {
-    std::string op = Scan(text, pos, [](char c, size_t) { return c == '*' || c == '+' || c == '-' || c == '/'; });
+    std::string op = Scan(
+        text, pos, [](char c, size_t) { return c == '*' || c == '+' || c == '-' || c == '/'; });
     if (op.empty()) {
       calc_error = SJ("演算子を「 *, +, -, / 」のいずれかにして下さい.");
       return -1;
@@ -229,9 +281,15 @@ int TGsp::EvalExpr(std::string_view text, size_t& pos, int32_t* value) {
     if (!operand_value(tok, &v)) return -1;
     int64_t r;
     switch (op[0]) {
-      case '*': r = int64_t{acc} * v; break;
-      case '+': r = int64_t{acc} + v; break;
-      case '-': r = int64_t{acc} - v; break;
+      case '*':
+        r = int64_t{acc} * v;
+        break;
+      case '+':
+        r = int64_t{acc} + v;
+        break;
+      case '-':
+        r = int64_t{acc} - v;
+        break;
       default:
         if (v == 0) {
           calc_error = SJ("0 で割ることはできません.");
@@ -333,24 +391,30 @@ void TGsp::Draw(int cmd, const Fields& f) {
     int dw, dh;
     Plane& dst = Destination(dst_id, &dw, &dh);
     ClipResult r;
-    if (ClipRect(0, 0, ClampToInt(int64_t{v[5]} - 1), ClampToInt(int64_t{v[6]} - 1), v[3], v[4], 640,
-                 480, dw, dh, &r))
-      FillRect(dst, r.dx, r.dy, r.dx2, r.dy2, static_cast<uint8_t>(v[2]), static_cast<uint8_t>(v[1]),
-               static_cast<uint8_t>(v[0]));
+    if (ClipRect(0, 0, ClampToInt(int64_t{v[5]} - 1), ClampToInt(int64_t{v[6]} - 1), v[3], v[4],
+                 640, 480, dw, dh, &r))
+      FillRect(dst, r.dx, r.dy, r.dx2, r.dy2, static_cast<uint8_t>(v[2]),
+               static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[0]));
     ++script.cursor;
     return;
   }
   const bool copy = cmd >= kDrawMain && cmd <= kDrawHozi;
-  const int base = copy ? kDrawMain : cmd >= kSupMain ? kSupMain : cmd >= kAddMain ? kAddMain : kAlphaMain;
+  const int base = copy              ? kDrawMain
+                   : cmd >= kSupMain ? kSupMain
+                   : cmd >= kAddMain ? kAddMain
+                                     : kAlphaMain;
   const int which = cmd - base;  // 0 MAIN, 1 GRAPH, 2 HOZI
   dst_id = which == 0 ? kMain : which == 1 ? kGraph : kHozi;
   int src_id;
   Plane* src = PlaneByKeyword(f[1], &src_id);
   if (!src) return CommandError(SJ("描画元の指示が違います( GSP ) ."));
   BlendMode mode;
-  if (NamesMatch(f[2], "COPY")) mode = BlendMode::kCopy;
-  else if (NamesMatch(f[2], "TRANS")) mode = BlendMode::kTrans;
-  else return CommandError(SJ("透明色の指示が違います( GSP ) ."));
+  if (NamesMatch(f[2], "COPY"))
+    mode = BlendMode::kCopy;
+  else if (NamesMatch(f[2], "TRANS"))
+    mode = BlendMode::kTrans;
+  else
+    return CommandError(SJ("透明色の指示が違います( GSP ) ."));
   const int count = copy ? 6 : 7;
   int32_t v[7];
   bool failed = false;
@@ -377,10 +441,14 @@ void TGsp::Draw(int cmd, const Fields& f) {
   ClipResult r;
   if (ClipRect(sx, sy, ClampToInt(int64_t{sx} + w - 1), ClampToInt(int64_t{sy} + h - 1), dx, dy, sw,
                sh, dw, dh, &r)) {
-    if (copy) CopyRect(*src, dst, r, mode);
-    else if (base == kAlphaMain) AlphaRect(*src, dst, r, mode, k);
-    else if (base == kAddMain) AddRect(*src, dst, r, mode, k, src_id == kHozi && dst_id == kHozi);
-    else SupRect(*src, dst, r, mode, k);
+    if (copy)
+      CopyRect(*src, dst, r, mode);
+    else if (base == kAlphaMain)
+      AlphaRect(*src, dst, r, mode, k);
+    else if (base == kAddMain)
+      AddRect(*src, dst, r, mode, k, src_id == kHozi && dst_id == kHozi);
+    else
+      SupRect(*src, dst, r, mode, k);
   }
   ++script.cursor;
 }
@@ -394,8 +462,10 @@ void TGsp::Trig(bool sine, const Fields& f) {
   pos = 0;
   if (EvalExpr(f[3], pos, &angle) < 0) return CalcError();
   if (angle < 0 || angle > 255)
-    return LineError(sine ? SJ("SIN は 0-255 の範囲で計算して下さい.") : SJ("COS は 0-255 の範囲で計算して下さい."));
-  vars[static_cast<size_t>(n)] = sine ? ScaledSine(amplitude, angle) : ScaledCosine(amplitude, angle);
+    return LineError(sine ? SJ("SIN は 0-255 の範囲で計算して下さい.")
+                          : SJ("COS は 0-255 の範囲で計算して下さい."));
+  vars[static_cast<size_t>(n)] =
+      sine ? ScaledSine(amplitude, angle) : ScaledCosine(amplitude, angle);
   ++script.cursor;
 }
 
@@ -434,7 +504,8 @@ void TGsp::Step() {
   if (cmd == 0) return CommandError(SJ("定義されていない命令です ( GSPLIST ) ."));
   const int needed = Needed(cmd);
   if (needed > 0 && !s.CheckArgCount(needed)) return CommandError(SJ("引数が足りません( GSP ) ."));
-  if ((cmd == kIf || cmd == kWhile) && f.size() < 6) return CommandError(SJ("引数が足りません( GSPFLAG ) ."));
+  if ((cmd == kIf || cmd == kWhile) && f.size() < 6)
+    return CommandError(SJ("引数が足りません( GSPFLAG ) ."));
 
   switch (cmd) {
     case kComment:
@@ -505,7 +576,9 @@ void TGsp::Pop() {
   frames_[static_cast<size_t>(--depth_)] = Frame{};
 }
 
-void TGsp::BlockError(const std::string& message) { CommandError(message); }
+void TGsp::BlockError(const std::string& message) {
+  CommandError(message);
+}
 
 int TGsp::Compare(const std::string& left, const std::string& op, const std::string& right) {
   if (left.empty() || left[0] != '@') {
@@ -560,9 +633,12 @@ void TGsp::DoIf(const Fields& f) {
   int t = Compare(f[1], f[2], f[3]);
   if (t < 0) return BlockError(block_error);
   int r;
-  if (NamesMatch(f[4], "then")) r = t;
-  else if (NamesMatch(f[4], "not")) r = 1 - t;
-  else return BlockError(SJ("if 命令の実行には then または not を使用してください."));
+  if (NamesMatch(f[4], "then"))
+    r = t;
+  else if (NamesMatch(f[4], "not"))
+    r = 1 - t;
+  else
+    return BlockError(SJ("if 命令の実行には then または not を使用してください."));
   if (r == 1) {
     if (Push(TLOOP::kIf, -1)) ++script.cursor;
     return;
@@ -579,9 +655,12 @@ void TGsp::DoWhile(const Fields& f) {
   int t = Compare(f[1], f[2], f[3]);
   if (t < 0) return BlockError(block_error);
   int r;
-  if (NamesMatch(f[4], "do")) r = t;
-  else if (NamesMatch(f[4], "not")) r = 1 - t;
-  else return BlockError(SJ("while 命令の実行には do または not を使用してください."));
+  if (NamesMatch(f[4], "do"))
+    r = t;
+  else if (NamesMatch(f[4], "not"))
+    r = 1 - t;
+  else
+    return BlockError(SJ("while 命令の実行には do または not を使用してください."));
   if (r == 1) {
     if (Push(TLOOP::kWhile, script.cursor)) ++script.cursor;
     return;

@@ -12,7 +12,9 @@
 namespace vorane {
 namespace fs = std::filesystem;
 
-std::string SaveFolderOf(const std::string& game_folder) { return game_folder + "save\\"; }
+std::string SaveFolderOf(const std::string& game_folder) {
+  return game_folder + "save\\";
+}
 
 std::vector<SaveEntry> ListSaves(const std::string& game_folder) {
   std::string folder = SaveFolderOf(game_folder);
@@ -62,8 +64,8 @@ SaveData CurrentSaveData(const Tmainform& m) {
   return d;
 }
 
-bool RecordSave(const std::string& game_folder, const std::string& name,
-                const std::string& comment, int enter, bool confirm) {
+bool RecordSave(const std::string& game_folder, const std::string& name, const std::string& comment,
+                int enter, bool confirm) {
   fs::path ini_path = ResolvePath(SaveFolderOf(game_folder)) / "game.ini";
   IniFile ini;
   ini.Load(ini_path);
@@ -74,8 +76,7 @@ bool RecordSave(const std::string& game_folder, const std::string& name,
   return ini.Save(ini_path);
 }
 
-bool NewSave(Tmainform& m, const std::string& comment, int enter, bool confirm,
-             std::string* name) {
+bool NewSave(Tmainform& m, const std::string& comment, int enter, bool confirm, std::string* name) {
   std::string folder = SaveFolderOf(m.game_folder);
   std::error_code ec;
   fs::create_directory(ResolvePath(folder), ec);

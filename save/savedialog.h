@@ -33,11 +33,10 @@ SaveData CurrentSaveData(const Tmainform& m);
 
 // Writes a new save file with the given comment and records it; the new name
 // on success. `enter` and `confirm` are the dialog's radio group and check box.
-bool NewSave(Tmainform& m, const std::string& comment, int enter, bool confirm,
-             std::string* name);
+bool NewSave(Tmainform& m, const std::string& comment, int enter, bool confirm, std::string* name);
 
 // Writes MENU/LIST, MENU/ENTER, MENU/KAKUNIN and COMMENT/name to game.ini.
-bool RecordSave(const std::string& game_folder, const std::string& name,
-                const std::string& comment, int enter, bool confirm);
+bool RecordSave(const std::string& game_folder, const std::string& name, const std::string& comment,
+                int enter, bool confirm);
 
 }  // namespace vorane

@@ -6,11 +6,15 @@
 namespace vorane {
 namespace {
 
-inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+inline bool IsSpaceOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
 inline bool IsOperandChar(char c) {
   return c == '$' || c == '%' || c == '&' || (c >= '0' && c <= '9');
 }
-inline bool IsOperatorChar(char c) { return c == '*' || c == '+' || c == '-' || c == '/'; }
+inline bool IsOperatorChar(char c) {
+  return c == '*' || c == '+' || c == '-' || c == '/';
+}
 
 // Spaces and tabs are passed over wherever they stand, also between collected
 // characters ("3 + -5" scans the operator run "+-"); scanning stops at the first
@@ -43,10 +47,18 @@ std::string ScanPiece(std::string_view t, size_t& pos) {
   return piece;
 }
 
-const std::string& MsgNotNumber() { return SJ("数字、または演算子ではありません"); }
-const std::string& MsgNotNumberDot() { return SJ("数字、または演算子ではありません."); }
-const std::string& MsgRightRange() { return SJ("添え字の範囲が定義より大きくなっています."); }
-const std::string& MsgNoPiece() { return SJ("代入文字がありません."); }
+const std::string& MsgNotNumber() {
+  return SJ("数字、または演算子ではありません");
+}
+const std::string& MsgNotNumberDot() {
+  return SJ("数字、または演算子ではありません.");
+}
+const std::string& MsgRightRange() {
+  return SJ("添え字の範囲が定義より大きくなっています.");
+}
+const std::string& MsgNoPiece() {
+  return SJ("代入文字がありません.");
+}
 
 }  // namespace
 
@@ -129,9 +141,12 @@ bool TENZAN::OperandValue(const std::string& token, int32_t* value) {
       return false;
     }
     size_t i = static_cast<size_t>(index);
-    if (kind == '%') *value = flags_.MessageSet(index) ? 1 : 0;
-    else if (kind == '&') *value = flags_.num[i];
-    else *value = FieldAsNumber(flags_.str[i], 0);
+    if (kind == '%')
+      *value = flags_.MessageSet(index) ? 1 : 0;
+    else if (kind == '&')
+      *value = flags_.num[i];
+    else
+      *value = FieldAsNumber(flags_.str[i], 0);
     return true;
   }
   *value = FieldAsNumber(token, 0);
@@ -170,9 +185,12 @@ int TENZAN::EvalString(std::string_view text, size_t& pos, std::string* value) {
       int32_t index = FieldAsNumber(std::string_view(piece).substr(1), 1);
       if (!TFlagStore::IsValidIndex(kind, index)) return Fail(MsgRightRange());
       size_t i = static_cast<size_t>(index);
-      if (kind == '$') result += flags_.str[i];
-      else if (kind == '%') result += flags_.MessageSet(index) ? "\x82\x50" : "\x82\x4F";
-      else result += ToFullWidthDigits(flags_.num[i]);
+      if (kind == '$')
+        result += flags_.str[i];
+      else if (kind == '%')
+        result += flags_.MessageSet(index) ? "\x82\x50" : "\x82\x4F";
+      else
+        result += ToFullWidthDigits(flags_.num[i]);
     } else {
       result += piece;
     }
@@ -196,9 +214,12 @@ int TENZAN::EvalMessage(std::string_view text, size_t& pos) {
       set = flags_.MessageSet(index);
     } else {
       int32_t v = FieldAsNumber(piece, -1);
-      if (v == 1) set = true;
-      else if (v == 0) set = false;
-      else return Fail(SJ("メッセージフラグへの代入は『％,0,1』を使用してください."));
+      if (v == 1)
+        set = true;
+      else if (v == 0)
+        set = false;
+      else
+        return Fail(SJ("メッセージフラグへの代入は『％,0,1』を使用してください."));
     }
     any = any || set;
     if (pos < text.size() && text[pos] == '+') ++pos;

@@ -10,7 +10,9 @@ void TFlagStore::Reset() {
   for (auto& s : str) s = std::string(kNasi);
 }
 
-void TFlagStore::ClearMessageFlags() { msg.fill(0); }
+void TFlagStore::ClearMessageFlags() {
+  msg.fill(0);
+}
 
 bool TFlagStore::IsValidIndex(char kind, int64_t index) {
   switch (kind) {

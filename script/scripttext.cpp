@@ -25,7 +25,9 @@ std::vector<std::string> SplitScriptLines(std::string_view data) {
 }
 
 namespace {
-inline bool IsBlank(unsigned char c) { return c >= 0x01 && c <= 0x20; }
+inline bool IsBlank(unsigned char c) {
+  return c >= 0x01 && c <= 0x20;
+}
 }  // namespace
 
 void SplitFields(std::string_view line, Fields* out) {
@@ -95,10 +97,14 @@ int32_t FieldAsNumber(std::string_view s, int32_t def) {
     for (; i < n; ++i) {
       char c = s[i];
       int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else return def;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else
+        return def;
       v = v * 16 + static_cast<uint64_t>(d);
       if (v > 0xFFFFFFFFull) return def;
     }

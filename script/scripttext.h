@@ -79,9 +79,7 @@ class TScriptText {
   // Fields of the line last made current.
   const Fields& fields() const { return FieldsOf(current_); }
   // There must be at least needed + 1 fields including the command.
-  bool CheckArgCount(int needed) const {
-    return static_cast<int>(fields().size()) > needed;
-  }
+  bool CheckArgCount(int needed) const { return static_cast<int>(fields().size()) > needed; }
 
   // Searches the label from line 0 by field 0; on success cursor = label line + 1.
   // On failure cursor = -1 and false.

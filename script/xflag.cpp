@@ -95,7 +95,9 @@ const std::string& WindowRangeMessage() {
   return SJ("ウインドウの設定範囲をこえています ( XFLAG ) .");
 }
 
-std::string WindowNo(int n) { return SJ("ウインドウ No ") + std::to_string(n); }
+std::string WindowNo(int n) {
+  return SJ("ウインドウ No ") + std::to_string(n);
+}
 
 }  // namespace
 
@@ -110,7 +112,8 @@ TXFLAG::TXFLAG(Tmainform& m) : m_(m) {
 bool TXFLAG::ReadPicture(const std::string& path, Plane* out) {
   std::string bytes;
   if (!ReadWholeFile(ResolvePath(path), &bytes)) return false;
-  if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0) return DecodePng(bytes, out);
+  if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0)
+    return DecodePng(bytes, out);
   if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xD8") == 0) return DecodeJpeg(bytes, out);
   return DecodeBmp(bytes, out);
 }
@@ -174,11 +177,14 @@ void TXFLAG::LoadFont() {
 
 void TXFLAG::ReloadSystemPictures() {
   const std::string& dir = m_.config().program_dir;
-  const std::pair<const char*, Plane*> items[] = {
-      {"system\\cofee.bmp", &cofee}, {"system\\select.bmp", &select_tile},
-      {"system\\page.bmp", &page},   {"system\\next.bmp", &next},
-      {"system\\mita.bmp", &mita},   {"system\\win_0.bmp", &window_pictures[0]},
-      {"system\\win_1.bmp", &window_pictures[1]}, {"system\\win_2.bmp", &window_pictures[2]}};
+  const std::pair<const char*, Plane*> items[] = {{"system\\cofee.bmp", &cofee},
+                                                  {"system\\select.bmp", &select_tile},
+                                                  {"system\\page.bmp", &page},
+                                                  {"system\\next.bmp", &next},
+                                                  {"system\\mita.bmp", &mita},
+                                                  {"system\\win_0.bmp", &window_pictures[0]},
+                                                  {"system\\win_1.bmp", &window_pictures[1]},
+                                                  {"system\\win_2.bmp", &window_pictures[2]}};
   for (const auto& [name, plane] : items) {
     Plane p;
     if (ReadPicture(dir + name, &p)) *plane = std::move(p);
@@ -234,12 +240,16 @@ void TXFLAG::CommandError(const std::string& message) {
 
 bool TXFLAG::CheckWindowNumber(int n, bool command_error) {
   if (n >= 0 && n < MessageWindows::kCount) return true;
-  if (command_error) CommandError(WindowRangeMessage());
-  else LineError(WindowRangeMessage());
+  if (command_error)
+    CommandError(WindowRangeMessage());
+  else
+    LineError(WindowRangeMessage());
   return false;
 }
 
-void TXFLAG::Present() { CopyArea(layer, m_.main_plane, 0, 0, 640, 480); }
+void TXFLAG::Present() {
+  CopyArea(layer, m_.main_plane, 0, 0, 640, 480);
+}
 
 void TXFLAG::OpenWindow(int n) {
   windows.rec[static_cast<size_t>(n)].open = 1;
@@ -284,9 +294,13 @@ void TXFLAG::SetupWindow(const Fields& f) {
   if (!CheckWindowNumber(n, true)) return;
   WindowRecord& w = windows.rec[static_cast<size_t>(n)];
   if (w.open == 1)
-    return CommandError(WindowNo(n) + SJ(" は開いています.\nウインドウの設定を変えるには、ウインドウを一度閉じてください."));
-  if (v[5] < 0 || v[5] > 2) return CommandError(WindowNo(n) + SJ(" の設定種類が範囲を越えています."));
-  if (v[6] < -255 || v[6] > 255) return CommandError(WindowNo(n) + SJ(" の透明設定が範囲を越えています."));
+    return CommandError(
+        WindowNo(n) +
+        SJ(" は開いています.\nウインドウの設定を変えるには、ウインドウを一度閉じてください."));
+  if (v[5] < 0 || v[5] > 2)
+    return CommandError(WindowNo(n) + SJ(" の設定種類が範囲を越えています."));
+  if (v[6] < -255 || v[6] > 255)
+    return CommandError(WindowNo(n) + SJ(" の透明設定が範囲を越えています."));
   w.x = v[1];
   w.y = v[2];
   w.width = v[3];
@@ -340,7 +354,8 @@ void TXFLAG::MakeUrl(const Fields& f) {
       unsafe = true;
     }
   }
-  if (unsafe) return LineError(SJ("ショートカット名にフォルダの区切りや「..」は使えません ( XFLAG ) ."));
+  if (unsafe)
+    return LineError(SJ("ショートカット名にフォルダの区切りや「..」は使えません ( XFLAG ) ."));
   std::string folder = m_.game_folder + "url\\";
   std::error_code ec;
   if (!FolderExists(folder)) std::filesystem::create_directory(ResolvePath(folder), ec);
@@ -358,7 +373,8 @@ void TXFLAG::ChangeWindowPicture(const Fields& f) {
   int32_t n = FieldAsNumber(f[1], -1);
   if (n < 0 || n > 2) return LineError(SJ("読み込み先ウインドウの指定は (0-2) です."));
   Plane p;
-  if (!ReadPicture(path, &p)) return LineError(SJ("ウインドウ読み込みファイルを画像として読み込めません."));
+  if (!ReadPicture(path, &p))
+    return LineError(SJ("ウインドウ読み込みファイルを画像として読み込めません."));
   window_pictures[static_cast<size_t>(n)] = std::move(p);
   ++script.cursor;
 }
@@ -390,7 +406,9 @@ void TXFLAG::Step() {
       int32_t n = FieldAsNumber(f[1], -1);
       if (!CheckWindowNumber(n, true)) return;
       if (windows.rec[static_cast<size_t>(n)].open == 1)
-        return CommandError(WindowNo(n) + SJ(" は開いています.\nウインドウの設定を変えるには、ウインドウを一度閉じてください."));
+        return CommandError(
+            WindowNo(n) +
+            SJ(" は開いています.\nウインドウの設定を変えるには、ウインドウを一度閉じてください."));
       OpenWindow(n);
       m_.yield = 1;
       ++s.cursor;

@@ -43,7 +43,9 @@ constexpr std::array<Entry, 20> kTable = {{
     {"COPYRIGHT", 1},
 }};
 
-const std::string& RangeMessage() { return SJ("代入先数字フラグが範囲を超えています( YFLAG )."); }
+const std::string& RangeMessage() {
+  return SJ("代入先数字フラグが範囲を超えています( YFLAG ).");
+}
 
 }  // namespace
 
@@ -56,9 +58,12 @@ int TYFLAG::Lookup(const std::string& f0) {
     }
   }
   if (!f0.empty()) {
-    if (f0[0] == '$') cmd = kAssignString;
-    else if (f0[0] == '%') cmd = kAssignMessage;
-    else if (f0[0] == '&') cmd = kAssignNumber;
+    if (f0[0] == '$')
+      cmd = kAssignString;
+    else if (f0[0] == '%')
+      cmd = kAssignMessage;
+    else if (f0[0] == '&')
+      cmd = kAssignNumber;
   }
   return cmd;
 }
@@ -75,7 +80,8 @@ void TYFLAG::Enter() {
   if (!script.ReadScriptFile(script.path(), &error)) m_.err.Set(error);
   m_.loop->Reset();
   if (!m_.err.pending() && !script.FindLabel(start_label))
-    m_.err.Set(LabelError(script.path(), start_label, SJ("YFLAG のラベルが見つかりません( YFLAG ) .")));
+    m_.err.Set(
+        LabelError(script.path(), start_label, SJ("YFLAG のラベルが見つかりません( YFLAG ) .")));
 }
 
 void TYFLAG::CommandError(const std::string& message) {
@@ -85,10 +91,9 @@ void TYFLAG::CommandError(const std::string& message) {
 void TYFLAG::Step() {
   TScriptText& s = script;
   if (s.cursor < 0 || s.cursor >= s.LineCount()) {
-    m_.err.Set(SpacedLineError(
-        s.path(), s.cursor,
-        SJ("解析がファイルの末端まで達しました. ( YFLAG ) .\n"
-           "ラベルのあと文を書いていないか、END を定義し忘れています.")));
+    m_.err.Set(SpacedLineError(s.path(), s.cursor,
+                               SJ("解析がファイルの末端まで達しました. ( YFLAG ) .\n"
+                                  "ラベルのあと文を書いていないか、END を定義し忘れています.")));
     return;
   }
   const Fields& f = s.SplitCurrent();
@@ -97,7 +102,8 @@ void TYFLAG::Step() {
   const int cmd = tag;
   if (cmd == kUnknown) return CommandError(SJ("定義されていない命令です ( YFLAG ) ."));
   const int needed = kTable[static_cast<size_t>(cmd - 1)].needed;
-  if (needed > 0 && !s.CheckArgCount(needed)) return CommandError(SJ("引数が足りません( YFLAG ) ."));
+  if (needed > 0 && !s.CheckArgCount(needed))
+    return CommandError(SJ("引数が足りません( YFLAG ) ."));
 
   switch (cmd) {
     case kComment:
@@ -121,7 +127,8 @@ void TYFLAG::Step() {
     case kDec: {
       int32_t n = FieldAsNumber(f[1], 0);
       if (!TFlagStore::IsValidNumberIndex(n)) return CommandError(RangeMessage());
-      int64_t v = static_cast<int64_t>(m_.flags.num[static_cast<size_t>(n)]) + (cmd == kInc ? 1 : -1);
+      int64_t v =
+          static_cast<int64_t>(m_.flags.num[static_cast<size_t>(n)]) + (cmd == kInc ? 1 : -1);
       if (v < INT32_MIN || v > INT32_MAX) return CommandError(SJ("計算結果が範囲を越えています."));
       m_.flags.num[static_cast<size_t>(n)] = static_cast<int32_t>(v);
       ++s.cursor;
@@ -146,7 +153,8 @@ void TYFLAG::Step() {
     case kAssignMessage:
     case kAssignNumber:
       if (m_.enzan->Assign(s.Line(s.cursor)) < 0) {
-        m_.err.Set(vorane::CommandError(s.path(), s.cursor, SJ("演算エラー"), m_.enzan->error_text));
+        m_.err.Set(
+            vorane::CommandError(s.path(), s.cursor, SJ("演算エラー"), m_.enzan->error_text));
         return;
       }
       ++s.cursor;
@@ -211,7 +219,8 @@ void TYFLAG::Jump(const Fields& f) {
   start_label = label;
   m_.loop->Reset();
   if (!m_.err.pending() && !script.FindLabel(start_label))
-    m_.err.Set(LabelError(script.path(), start_label, SJ("YFLAG のラベルが見つかりません( YFLAG ) .")));
+    m_.err.Set(
+        LabelError(script.path(), start_label, SJ("YFLAG のラベルが見つかりません( YFLAG ) .")));
 }
 
 void TYFLAG::Offer(const Fields& f) {

@@ -52,7 +52,7 @@ class TYFLAG {
 
   TScriptText script;
   std::string start_label{kNasi};
-  int32_t scene_seen = -1;      // 1 while the scene last started had been read
+  int32_t scene_seen = -1;  // 1 while the scene last started had been read
   int32_t scene_message_flag = 0;
 
  private:

@@ -15,12 +15,17 @@
 namespace vorane {
 namespace {
 
-std::string HalfDigit(int k) { return std::string(1, static_cast<char>('0' + k)); }
-std::string FullDigit(int k) { return std::string{'\x82', static_cast<char>(0x4F + k)}; }
+std::string HalfDigit(int k) {
+  return std::string(1, static_cast<char>('0' + k));
+}
+std::string FullDigit(int k) {
+  return std::string{'\x82', static_cast<char>(0x4F + k)};
+}
 
 const std::string& EndOfFileMessage() {
-  return SJ("解析がファイルの末端まで達しました. ( SELECT ) .\n"
-            "ラベルのあと文を書いていないか、} を定義し忘れています.");
+  return SJ(
+      "解析がファイルの末端まで達しました. ( SELECT ) .\n"
+      "ラベルのあと文を書いていないか、} を定義し忘れています.");
 }
 
 }  // namespace
@@ -104,7 +109,8 @@ int TSELECT::Parse() {
         return ParseFail(f0, SJ("代入先文字フラグが範囲を超えています( SELECT )."));
       c.value = flag;
       int32_t length = FieldAsNumber(f[3], 0);
-      if (length < 1 || length > 30) return ParseFail(f0, SJ("代入文字数の範囲を超えています( SELECT )."));
+      if (length < 1 || length > 30)
+        return ParseFail(f0, SJ("代入文字数の範囲を超えています( SELECT )."));
       c.max_length = length;
       ++next_slot;
     } else if (kind == '$') {
@@ -145,7 +151,8 @@ int TSELECT::LoadKeywords(Tselect_list& c, const std::string& label, int& positi
     }
   }
   if (line < 0) {
-    error_text = LabelError(keyword_path, label, SJ("True Keyword List のラベルが見つかりません( SELECT ) ."));
+    error_text = LabelError(keyword_path, label,
+                            SJ("True Keyword List のラベルが見つかりません( SELECT ) ."));
     return -1;
   }
   for (;;) {
@@ -160,7 +167,8 @@ int TSELECT::LoadKeywords(Tselect_list& c, const std::string& label, int& positi
     c.keys[static_cast<size_t>(position)] = f0;
     ++position;
     if (position > 32) {
-      error_text = SpacedLineError(keyword_path, line, SJ("キーワードに定義できる数の上限をこえています."));
+      error_text =
+          SpacedLineError(keyword_path, line, SJ("キーワードに定義できる数の上限をこえています."));
       return -1;
     }
   }
@@ -261,10 +269,14 @@ void TSELECT::TypeText(const std::string& sjis) {
 }
 
 void TSELECT::PressKey(const std::string& key) {
-  if (key == "enter") KeyEnter();
-  else if (key == "up") KeyUpDown(false);
-  else if (key == "down") KeyUpDown(true);
-  else if (key == "escape" && m_.mode >= kModeFlowStart) m_.host().ShowPopupMenu();
+  if (key == "enter")
+    KeyEnter();
+  else if (key == "up")
+    KeyUpDown(false);
+  else if (key == "down")
+    KeyUpDown(true);
+  else if (key == "escape" && m_.mode >= kModeFlowStart)
+    m_.host().ShowPopupMenu();
 }
 
 void TSELECT::CloseBox() {
@@ -289,7 +301,8 @@ void TSELECT::KeyEnter() {
       if (key != box_text) continue;
       if (c.caption == "MADA") {
         m_.sound->PlayItem("true");
-        if (c.message_flag >= 1 && c.message_flag <= 10000) m_.flags.msg[static_cast<size_t>(c.message_flag)] = 1;
+        if (c.message_flag >= 1 && c.message_flag <= 10000)
+          m_.flags.msg[static_cast<size_t>(c.message_flag)] = 1;
       } else {
         m_.sound->PlayItem("ok");
       }

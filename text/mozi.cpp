@@ -16,8 +16,18 @@ namespace {
 bool IsClosingMark(unsigned char l, unsigned char t) {
   if (l != 0x81) return false;
   switch (t) {
-    case 0x41: case 0x42: case 0x44: case 0x43: case 0x60: case 0x5B:
-    case 0x49: case 0x76: case 0x78: case 0x48: case 0x6A: case 0x84:
+    case 0x41:
+    case 0x42:
+    case 0x44:
+    case 0x43:
+    case 0x60:
+    case 0x5B:
+    case 0x49:
+    case 0x76:
+    case 0x78:
+    case 0x48:
+    case 0x6A:
+    case 0x84:
       return true;
     default:
       return false;
@@ -32,9 +42,12 @@ bool IsOpeningBracket(unsigned char l, unsigned char t) {
 
 bool GlyphCell(unsigned char lead, unsigned char trail, int* cell_x, int* cell_y) {
   int row;
-  if (lead >= 0x81 && lead <= 0x9F) row = lead - 0x81;
-  else if (lead >= 0xE0 && lead <= 0xFC) row = lead - 0xC1;
-  else return false;
+  if (lead >= 0x81 && lead <= 0x9F)
+    row = lead - 0x81;
+  else if (lead >= 0xE0 && lead <= 0xFC)
+    row = lead - 0xC1;
+  else
+    return false;
   if (trail < 0x40) return false;
   *cell_x = 20 * (trail - 0x40);
   *cell_y = 20 * row;
@@ -82,7 +95,9 @@ void TMOZI::Reset() {
   m_.xflag->lines_changed = 0;
 }
 
-bool TMOZI::FastDisplay() const { return m_.yflag->scene_seen >= 0 && m_.menu.fast; }
+bool TMOZI::FastDisplay() const {
+  return m_.yflag->scene_seen >= 0 && m_.menu.fast;
+}
 
 void TMOZI::Error(const std::string& message) {
   const TScriptText& s = m_.xflag->script;
@@ -106,8 +121,9 @@ void TMOZI::FetchLine() {
   while (s.cursor < s.LineCount()) {
     ++s.cursor;
     if (s.cursor >= s.LineCount()) {
-      Error(SJ("解析がファイルの末端まで達しました. ( XFLAG@WIN ) .\n"
-               "@WIN のあと文を書いていないか、｝ を定義し忘れています."));
+      Error(
+          SJ("解析がファイルの末端まで達しました. ( XFLAG@WIN ) .\n"
+             "@WIN のあと文を書いていないか、｝ を定義し忘れています."));
       return;
     }
     const std::string& f0 = s.FieldsOf(s.cursor)[0];
@@ -189,13 +205,15 @@ void TMOZI::PlaceGlyph(unsigned char lead, unsigned char trail) {
     if (pen_x >= width - 60 && IsOpeningBracket(lead, trail)) LineBreak();
   } else {
     if (IsClosingMark(lead, trail) && hang == 0) hang = 2;
-    if (hang == 0 || hang == 1) LineBreak();
-    else hang = 1;  // drawn past the limit, in the right margin
+    if (hang == 0 || hang == 1)
+      LineBreak();
+    else
+      hang = 1;  // drawn past the limit, in the right margin
   }
   int cx, cy;
   if (GlyphCell(lead, trail, &cx, &cy))
-    DrawGlyph(m_.main_plane, m_.xflag->font, w.x + 20 + pen_x, w.y + 20 + pen_y, cx, cy, red,
-              green, blue);
+    DrawGlyph(m_.main_plane, m_.xflag->font, w.x + 20 + pen_x, w.y + 20 + pen_y, cx, cy, red, green,
+              blue);
   read_pos += 2;
   pen_x += 20;
   tick_count = 0;
@@ -212,11 +230,14 @@ void TMOZI::InsertFlag(char tag) {
   if (close == std::string::npos)
     return Error(number ? SJ("数字フラグ「 && 」が「 && 」で閉じていません.")
                         : SJ("文字フラグ「 $ 」が「 $ 」で閉じていません."));
-  const int32_t i = FieldAsNumber(
-      std::string_view(line).substr(static_cast<size_t>(read_pos), close - static_cast<size_t>(read_pos)), -1);
+  const int32_t i =
+      FieldAsNumber(std::string_view(line).substr(static_cast<size_t>(read_pos),
+                                                  close - static_cast<size_t>(read_pos)),
+                    -1);
   if (i < 1 || i > 256)
-    return Error(number ? SJ("数字フラグ「 && 」と「 && 」の間が数字ではないか、範囲(1-256)を越えています.")
-                        : SJ("文字フラグ「 $ 」と「 $ 」の間が数字ではないか、範囲(1-256)を越えています."));
+    return Error(
+        number ? SJ("数字フラグ「 && 」と「 && 」の間が数字ではないか、範囲(1-256)を越えています.")
+               : SJ("文字フラグ「 $ 」と「 $ 」の間が数字ではないか、範囲(1-256)を越えています."));
   const size_t k = static_cast<size_t>(i);
   line.insert(close + 1, number ? TENZAN::ToFullWidthDigits(m_.flags.num[k]) : m_.flags.str[k]);
   s.SetLine(s.cursor, std::move(line));
@@ -229,7 +250,8 @@ void TMOZI::SetColour() {
   const std::string& line = s.Line(s.cursor);
   const size_t start = static_cast<size_t>(read_pos);
   const size_t close = line.find('*', start);
-  if (close == std::string::npos) return Error(SJ("FONT COLOR 指定「 * 」が「 * 」で閉じていません."));
+  if (close == std::string::npos)
+    return Error(SJ("FONT COLOR 指定「 * 」が「 * 」で閉じていません."));
   if (close != start + 6) return Error(SJ("色の指定は *RRGGBB* の16進数にして下さい."));
   auto component = [&](size_t at) { return FieldAsNumber("$" + line.substr(at, 2), -1); };
   int v = component(start);

@@ -70,8 +70,7 @@ class HeadlessHost : public Host, public WaveList {
   std::string NowText() override { return "2026/12/15 12:00:00"; }
 
   // WaveList.
-  void Load(std::string_view item, const Wave& wave, bool looped,
-            std::string_view source) override;
+  void Load(std::string_view item, const Wave& wave, bool looped, std::string_view source) override;
   void Play(std::string_view item) override { Log(item, "play", "null"); }
   void Stop(std::string_view item) override { Log(item, "stop", "null"); }
   void SetVolume(std::string_view item, int32_t centibels) override {

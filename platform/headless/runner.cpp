@@ -245,16 +245,17 @@ bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
   return false;
 }
 
-void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost& h,
-                int64_t ticks) {
+void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost& h, int64_t ticks) {
   std::ostringstream j;
   j << "{\n";
   j << "  \"ticks\": " << ticks << ",\n";
   j << "  \"mode\": " << m.mode << ",\n";
   j << "  \"ended\": " << (m.game_ended ? "true" : "false") << ",\n";
   j << "  \"error\": ";
-  if (m.err.pending() && !m.game_ended) j << JsonQuote(SjisToUtf8(m.err.text));
-  else j << "null";
+  if (m.err.pending() && !m.game_ended)
+    j << JsonQuote(SjisToUtf8(m.err.text));
+  else
+    j << "null";
   j << ",\n  \"number_flags\": [";
   for (int i = 1; i <= 256; ++i) j << (i > 1 ? ", " : "") << m.flags.num[static_cast<size_t>(i)];
   j << "],\n  \"string_flags\": [";
@@ -277,8 +278,9 @@ void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost&
   j << (first ? "" : "\n  ") << "],\n  \"sounds\": [";
   first = true;
   for (const auto& s : h.sounds) {
-    j << (first ? "\n" : ",\n") << "    {\"tick\": " << s.tick << ", \"item\": " << JsonQuote(s.item)
-      << ", \"op\": \"" << s.op << "\", \"argument\": " << s.arg << "}";
+    j << (first ? "\n" : ",\n") << "    {\"tick\": " << s.tick
+      << ", \"item\": " << JsonQuote(s.item) << ", \"op\": \"" << s.op
+      << "\", \"argument\": " << s.arg << "}";
     first = false;
   }
   j << (first ? "" : "\n  ") << "],\n";
@@ -286,16 +288,17 @@ void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost&
   j << "  \"windows\": [";
   for (int i = 0; i < 10; ++i) {
     const WindowRecord& w = m.xflag->windows.rec[static_cast<size_t>(i)];
-    j << (i ? ",\n" : "\n") << "    {\"x\": " << w.x << ", \"y\": " << w.y << ", \"width\": " << w.width
-      << ", \"height\": " << w.height << ", \"open\": " << w.open << ", \"type\": " << w.type
-      << ", \"transparency\": " << w.transparency << "}";
+    j << (i ? ",\n" : "\n") << "    {\"x\": " << w.x << ", \"y\": " << w.y
+      << ", \"width\": " << w.width << ", \"height\": " << w.height << ", \"open\": " << w.open
+      << ", \"type\": " << w.type << ", \"transparency\": " << w.transparency << "}";
   }
   j << "\n  ],\n  \"memo\": [";
   for (size_t i = 0; i < m.memo_lines.size(); ++i)
     j << (i ? ", " : "") << JsonQuote(SjisToUtf8(m.memo_lines[i]));
   j << "],\n  \"history\": [";
   std::vector<std::string> history = m.HistoryLines();
-  for (size_t i = 0; i < history.size(); ++i) j << (i ? ", " : "") << JsonQuote(SjisToUtf8(history[i]));
+  for (size_t i = 0; i < history.size(); ++i)
+    j << (i ? ", " : "") << JsonQuote(SjisToUtf8(history[i]));
   j << "],\n  \"scene_seen\": " << m.yflag->scene_seen << ",\n";
   j << "  \"text_wait\": " << m.mozi->wait_mode << ",\n";
   j << "  \"pen\": {\"x\": " << m.mozi->pen_x << ", \"y\": " << m.mozi->pen_y << "},\n";
@@ -371,11 +374,16 @@ int RunHeadless(int argc, char** argv) {
     host.tick = t;
     for (; next_event < events.size() && events[next_event].tick == t; ++next_event) {
       const Event& e = events[next_event];
-      if (e.action == "advance") host.PressAdvance();
-      else if (e.action == "hold") host.hold_right = true;
-      else if (e.action == "release") host.hold_right = false;
-      else if (e.action == "type") m.select->TypeText(Utf8ToSjis(e.arg));
-      else if (e.action == "key") m.select->PressKey(e.arg);
+      if (e.action == "advance")
+        host.PressAdvance();
+      else if (e.action == "hold")
+        host.hold_right = true;
+      else if (e.action == "release")
+        host.hold_right = false;
+      else if (e.action == "type")
+        m.select->TypeText(Utf8ToSjis(e.arg));
+      else if (e.action == "key")
+        m.select->PressKey(e.arg);
       else if (e.action == "menu" && !m.MenuAction(e.arg)) {
         std::cerr << "vorane-run: unknown menu item " << e.arg << "\n";
         return 2;
@@ -416,7 +424,8 @@ int RunHeadless(int argc, char** argv) {
   }
   if (!o.shot.empty()) shoot(o.shot);
   if (!o.state_file.empty()) WriteState(o.state_file, m, host, ticks);
-  if (status == 0) std::cout << "The game reached END after " << ticks << " ticks.\n";
+  if (status == 0)
+    std::cout << "The game reached END after " << ticks << " ticks.\n";
   else if (status == 1 && stop_note.empty() && !m.pass_limit_hit)
     std::cout << "Stopped after " << ticks << " ticks (mode " << m.mode << ").\n";
   return status;

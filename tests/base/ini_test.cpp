@@ -17,7 +17,8 @@ TEST(Ini, ReadsUnderWindowsRules) {
       "Hex=$10\n"
       "Bad=12x\n"
       "Flag=0\n"
-      "Sjis=" + Utf8ToSjis("表示ソ") + "\n");
+      "Sjis=" +
+      Utf8ToSjis("表示ソ") + "\n");
   EXPECT_EQ(ini.ReadString("GAME", "TITLE", "NONE"), "  Two blanks  ");
   EXPECT_EQ(ini.ReadString("Game", "ystart", "NONE"), "flow\\start.txt");
   EXPECT_EQ(ini.ReadString("GAME", "MISSING", "NONE"), "NONE");

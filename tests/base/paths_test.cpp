@@ -15,7 +15,7 @@ TEST(Paths, BackslashBecomesSlashButNotInsideCharacters) {
     std::string in, out;
   } cases[] = {
       {"scene\\a01.txt", "scene/a01.txt"},
-      {"\x95\x5C\\x.bmp", "\x95\x5C/x.bmp"},        // 表 then a separator
+      {"\x95\x5C\\x.bmp", "\x95\x5C/x.bmp"},             // 表 then a separator
       {"\x83\x5C\x83\x5C.txt", "\x83\x5C\x83\x5C.txt"},  // ソソ.txt: trail bytes stay
       {"a\\\\b", "a//b"},
   };

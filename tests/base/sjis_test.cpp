@@ -12,13 +12,9 @@ TEST(Sjis, RoundTripsJapaneseText) {
     const char* utf8;
     const char* sjis;
   } cases[] = {
-      {"あ", "\x82\xA0"},
-      {"表", "\x95\x5C"},
-      {"ソ", "\x83\x5C"},
-      {"行", "\x8D\x73"},
-      {"～", "\x81\x60"},  // the wave dash of CP932 is U+FF5E
-      {"－", "\x81\x7C"},
-      {"ｱ", "\xB1"},  // half-width katakana is one byte
+      {"あ", "\x82\xA0"}, {"表", "\x95\x5C"}, {"ソ", "\x83\x5C"},
+      {"行", "\x8D\x73"}, {"～", "\x81\x60"},  // the wave dash of CP932 is U+FF5E
+      {"－", "\x81\x7C"}, {"ｱ", "\xB1"},       // half-width katakana is one byte
       {"abc", "abc"},
   };
   for (const auto& c : cases) {

@@ -21,6 +21,7 @@
 //   json PATH VALUE        a value of the state file: PATH like windows.0.open or
 //                          memo.1; VALUE a number, true, false, null or "TEXT"
 //   soundat T ITEM OP [ARG]  some sound operation at tick T matches
+//   ini PATH SECTION KEY "TEXT"  a key of an INI file of the game copy (read as Shift_JIS)
 //   corpus REL DEST        copies ../shared/corpus/REL into the game as DEST (before the run)
 // TEXT uses \n, \r, \t, \" and \\ escapes; {game} stands for the game folder
 // (its path without the final separator).
@@ -35,6 +36,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/ini.h"
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "graphics/pngio.h"
@@ -46,7 +48,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::set<std::string> kTextExtensions = {".txt", ".vora3", ".gll", ".gsp", ".scn",
-                                               ".flw", ".key", ".ini", ".kwd"};
+                                               ".flw", ".key",   ".ini", ".kwd"};
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -122,8 +124,10 @@ struct RunResult {
 std::string ShellQuote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
-    if (c == '\'') out += "'\\''";
-    else out.push_back(c);
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out.push_back(c);
   }
   return out + "'";
 }
@@ -132,8 +136,8 @@ class E2E : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(E2E, Plays) {
   const fs::path src = fs::path(VORANE_E2E_DIR) / GetParam();
-  const fs::path work =
-      fs::path(testing::TempDir()) / ("vorane-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
+  const fs::path work = fs::path(testing::TempDir()) /
+                        ("vorane-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
   fs::remove_all(work);
   const fs::path game = work / "game";
   CopyGame(src, game);
@@ -176,7 +180,8 @@ TEST_P(E2E, Plays) {
     cmd += " --input " + ShellQuote((work / "input.txt").string());
   }
   for (int64_t t : shot_ticks)
-    cmd += " --shot-at " + ShellQuote(std::to_string(t) + ":" + (work / ("shot" + std::to_string(t) + ".png")).string());
+    cmd += " --shot-at " + ShellQuote(std::to_string(t) + ":" +
+                                      (work / ("shot" + std::to_string(t) + ".png")).string());
   cmd += " --state " + ShellQuote((work / "state.json").string());
   cmd += " " + ShellQuote(game.string());
   cmd += " >" + ShellQuote((work / "stdout.txt").string()) + " 2>" +
@@ -206,8 +211,10 @@ TEST_P(E2E, Plays) {
     } else if (k == "ended") {
       EXPECT_EQ(st["ended"].b, w[1] == "true");
     } else if (k == "error") {
-      if (w[1] == "null") EXPECT_EQ(st["error"].type, vtest::Json::kNull) << st["error"].str;
-      else EXPECT_EQ(st["error"].str, text(line));
+      if (w[1] == "null")
+        EXPECT_EQ(st["error"].type, vtest::Json::kNull) << st["error"].str;
+      else
+        EXPECT_EQ(st["error"].str, text(line));
     } else if (k == "number") {
       EXPECT_EQ(st["number_flags"][std::stoul(w[1]) - 1].i(), std::stoll(w[2]));
     } else if (k == "string") {
@@ -258,10 +265,18 @@ TEST_P(E2E, Plays) {
         }
       }
       const std::string& want = w[2];
-      if (want[0] == '"') EXPECT_EQ(node->str, text(line));
-      else if (want == "true" || want == "false") EXPECT_EQ(node->b, want == "true");
-      else if (want == "null") EXPECT_EQ(node->type, vtest::Json::kNull);
-      else EXPECT_EQ(node->i(), std::stoll(want));
+      if (want[0] == '"')
+        EXPECT_EQ(node->str, text(line));
+      else if (want == "true" || want == "false")
+        EXPECT_EQ(node->b, want == "true");
+      else if (want == "null")
+        EXPECT_EQ(node->type, vtest::Json::kNull);
+      else
+        EXPECT_EQ(node->i(), std::stoll(want));
+    } else if (k == "ini") {
+      vorane::IniFile ini;
+      ASSERT_TRUE(ini.Load(game / w[1])) << w[1];
+      EXPECT_EQ(vorane::SjisToUtf8(ini.ReadString(w[2], w[3], "(missing)")), text(line));
     } else if (k == "soundat") {
       bool found = false;
       for (const auto& snd : st["sounds"].arr) {
@@ -310,12 +325,11 @@ std::vector<std::string> Cases() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, E2E, ::testing::ValuesIn(Cases()),
-                         [](const auto& param_info) {
-                           std::string n = param_info.param;
-                           for (auto& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Games, E2E, ::testing::ValuesIn(Cases()), [](const auto& param_info) {
+  std::string n = param_info.param;
+  for (auto& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
 
 }  // namespace

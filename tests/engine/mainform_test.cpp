@@ -31,7 +31,9 @@ TEST(Mainform, CreationOrderStateAndCaption) {
             "システムファイル\n\r/nonexistent/system\\cofee.bmp\n\rが見つかりません.");
   EXPECT_EQ(host.boxes[5].kind, "warning");
   EXPECT_EQ(SjisToUtf8(host.boxes[5].text),
-            "フォントファイル 「 FONT.BMP 」 が見つかりません\n\r「 ZENTYPE.EXE 」を実行し、フォントを作成してください.\n\r\n\r( VORANE.EXE と同じフォルダに、同ファイルは設置して下さい )");
+            "フォントファイル 「 FONT.BMP 」 が見つかりません\n\r「 ZENTYPE.EXE "
+            "」を実行し、フォントを作成してください.\n\r\n\r( VORANE.EXE "
+            "と同じフォルダに、同ファイルは設置して下さい )");
   EXPECT_EQ(SjisToUtf8(host.boxes[8].text),
             "システムファイル\n\r/nonexistent/system\\win_2.bmp\n\rが見つかりません.");
   EXPECT_EQ(SjisToUtf8(host.boxes[9].text),
@@ -52,7 +54,8 @@ TEST(Mainform, ReportsOnceWithBeepAndStopsTimer) {
   EXPECT_EQ(e.m->flags.num[1], 1);
   ASSERT_FALSE(e.host.boxes.empty());
   EXPECT_EQ(e.host.boxes.back().kind, "warning");
-  EXPECT_EQ(e.ErrorUtf8(), e.m->yflag->script.path() + "\n2 行\nBOGUS\n\n定義されていない命令です ( YFLAG ) .");
+  EXPECT_EQ(e.ErrorUtf8(),
+            e.m->yflag->script.path() + "\n2 行\nBOGUS\n\n定義されていない命令です ( YFLAG ) .");
   EXPECT_EQ(e.host.sounds.back().item, "beep");
   EXPECT_EQ(e.host.sounds.back().op, "play");
 }
@@ -61,7 +64,8 @@ TEST(Mainform, LabelMissLeavesModeFlowRun) {
   Engine e(vtest::Files{{"flow.txt", "#BEGIN\r\nEND\r\n"}});
   e.RunTicks(1);
   EXPECT_EQ(e.m->mode, kModeFlowRun);
-  EXPECT_EQ(e.ErrorUtf8(), e.m->yflag->script.path() + "\n#START\n\nYFLAG のラベルが見つかりません( YFLAG ) .");
+  EXPECT_EQ(e.ErrorUtf8(),
+            e.m->yflag->script.path() + "\n#START\n\nYFLAG のラベルが見つかりません( YFLAG ) .");
 }
 
 TEST(Mainform, AdvanceInputCountsEachPressOnce) {
@@ -101,7 +105,7 @@ TEST(Mainform, PassLimitStopsAnEndlessTick) {
 
 TEST(Mainform, TitleMenuRestartsTheGame) {
   Engine e(vtest::Files{{"flow.txt", "#START\r\nINC&,1\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
-            {"s.txt", "#S\r\n@WAIT,100\r\n}\r\n"}});
+                        {"s.txt", "#S\r\n@WAIT,100\r\n}\r\n"}});
   e.RunTicks(1);
   EXPECT_EQ(e.m->flags.num[1], 1);
   e.host.confirm_answer = false;

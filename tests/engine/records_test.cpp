@@ -27,7 +27,9 @@ TEST(ReadFlags, RunLengths) {
   std::array<uint8_t, 10001> msg{};
   EXPECT_EQ(Hex(EncodeReadFlags(msg)), "00001027");  // runs 0 and 10000
   msg[1] = msg[2] = msg[5] = 1;
-  EXPECT_EQ(Hex(EncodeReadFlags(msg)), "020002000100" "0b27");  // 2, 2, 1, 9995
+  EXPECT_EQ(Hex(EncodeReadFlags(msg)),
+            "020002000100"
+            "0b27");  // 2, 2, 1, 9995
   msg.fill(1);
   EXPECT_EQ(Hex(EncodeReadFlags(msg)), "1027");
   msg.fill(0);

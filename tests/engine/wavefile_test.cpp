@@ -56,12 +56,15 @@ std::string PcmFile(int channels, int bits, const std::string& data) {
     for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
     return s;
   };
-  auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+  auto u16 = [](uint16_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+  };
   int align = channels * bits / 8;
   std::string fmt = u16(1) + u16(static_cast<uint16_t>(channels)) + u32(22050) +
                     u32(static_cast<uint32_t>(22050 * align)) + u16(static_cast<uint16_t>(align)) +
                     u16(static_cast<uint16_t>(bits));
-  std::string body = "WAVEfmt " + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+  std::string body =
+      "WAVEfmt " + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
   return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
 }
 

@@ -73,13 +73,11 @@ TEST(GlyphRasterizer, KnownCharactersInkTheMiddleOfTheirCell) {
       SCOPED_TRACE(testing::Message() << std::hex << code << " antialias " << antialias);
       const Ink ink = Measure(Render(Ipa(antialias), code));
       EXPECT_GT(ink.pixels, 40);
-      EXPECT_LE(ink.highest, kFullInk);
-      EXPECT_EQ(ink.highest, kFullInk);
+      EXPECT_EQ(ink.highest, kFullInk);  // fully inked strokes, and nothing above level 15
       // Plain mode knows only ink or none; supersampling gives the edges in-between levels.
       EXPECT_EQ(ink.intermediate, antialias);
       // Drawn from the cell's top-left with the text's top at the ascent line: the shape sits
       // inside the cell with its bearings, neither cut off at an edge nor pushed out of it.
-      EXPECT_GE(ink.left, 0);
       EXPECT_LE(ink.top, 3);
       EXPECT_LT(ink.right, kCellSize - 1);
       EXPECT_LT(ink.bottom, kCellSize - 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 
@@ -114,6 +116,31 @@ TEST(Palette, MissingFileIsNamedInTheMessage) {
   QString error;
   EXPECT_FALSE(Palette::Load(path, &error));
   EXPECT_TRUE(error.contains(QStringLiteral("palset.bmp"))) << error.toStdString();
+}
+
+TEST(Palette, PalsetIsLookedForInTheWorkingFolderThenBesideTheProgram) {
+  QTemporaryDir work, program;
+  const QString here = QDir(work.path()).absoluteFilePath(QStringLiteral("palset.bmp"));
+  const QString beside = QDir(program.path()).absoluteFilePath(QStringLiteral("palset.bmp"));
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  const struct {
+    bool in_work, in_program;
+    QString expected;
+  } cases[] = {
+      {false, false, here},  // neither: the message names the working folder
+      {false, true, beside},
+      {true, true, here},
+      {true, false, here},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(here);
+    QFile::remove(beside);
+    if (c.in_work) QFile::copy(QStringLiteral(ZENTYPE_PALETTE), here);
+    if (c.in_program) QFile::copy(QStringLiteral(ZENTYPE_PALETTE), beside);
+    EXPECT_EQ(FindPalset(program.path()), c.expected) << c.in_work << c.in_program;
+  }
+  QDir::setCurrent(saved);
 }
 
 TEST(Palette, PreviewTableCoversEveryLevelEvenForATwoColourFile) {

@@ -15,9 +15,9 @@ TEST(GspMath, SineAndCosineTable) {
     bool sine;
     int amplitude, angle, want;
   } cases[] = {
-      {true, 100, 32, 71},  {true, 100, 64, 100},  {true, 100, 192, -100}, {false, 100, 64, 0},
-      {false, 100, 85, -49}, {true, -50, 32, -35}, {true, 1000, 16, 383},  {false, 2, 0, 2},
-      {false, 7, 128, -7},
+      {true, 100, 32, 71},   {true, 100, 64, 100},  {true, 100, 192, -100},
+      {false, 100, 64, 0},   {false, 100, 85, -49}, {true, -50, 32, -35},
+      {true, 1000, 16, 383}, {false, 2, 0, 2},      {false, 7, 128, -7},
   };
   for (const auto& c : cases) {
     int got = c.sine ? ScaledSine(c.amplitude, c.angle) : ScaledCosine(c.amplitude, c.angle);
@@ -29,10 +29,10 @@ class Gsp : public ::testing::Test {
  protected:
   // Runs a graphic script through a scene until the game ends or fails.
   void Run(const std::string& gsp, const std::string& args = "") {
-    e = std::make_unique<vtest::Engine>(vtest::Files{
-        {"flow.txt", "#START\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
-        {"s.txt", "#S\r\n@GRAPH_DRAW,g.gsp,#G" + args + "\r\n}\r\n"},
-        {"g.gsp", gsp}});
+    e = std::make_unique<vtest::Engine>(
+        vtest::Files{{"flow.txt", "#START\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
+                     {"s.txt", "#S\r\n@GRAPH_DRAW,g.gsp,#G" + args + "\r\n}\r\n"},
+                     {"g.gsp", gsp}});
     e->RunTicks(200);
   }
   std::string Error() { return e->ErrorUtf8(); }
@@ -112,12 +112,16 @@ TEST_F(Gsp, Failures) {
       {"IF,5,=,5,then,{", "", "{f}\n1 行\nIF\n\n左辺値はフラグ No で指定してください."},
       {"BREAK", "", "{f}\n1 行\nBREAK\n\nWHILE 文が定義されていません(GSP_BREAKエラー)"},
       {"VIEW", "", "{f}\n1 行\nVIEW\n\n引数が足りません( GSP ) ."},
-      {"DRAW_MAIN,SCREEN,COPY,0,0,0,0,1,1", "", "{f}\n1 行\nDRAW_MAIN\n\n描画元の指示が違います( GSP ) ."},
-      {"DRAW_MAIN,MAIN,ALPHA,0,0,0,0,1,1", "", "{f}\n1 行\nDRAW_MAIN\n\n透明色の指示が違います( GSP ) ."},
+      {"DRAW_MAIN,SCREEN,COPY,0,0,0,0,1,1", "",
+       "{f}\n1 行\nDRAW_MAIN\n\n描画元の指示が違います( GSP ) ."},
+      {"DRAW_MAIN,MAIN,ALPHA,0,0,0,0,1,1", "",
+       "{f}\n1 行\nDRAW_MAIN\n\n透明色の指示が違います( GSP ) ."},
       {"DRAW_ALPHA_MAIN,MAIN,COPY,256,0,0,0,0,1,1", "", "{f}\n1 行\n透明度の指定は 0-255 です."},
-      {"DRAW_ALPHA_MAIN,MAIN,COPY,x,0,0,0,0,1,1", "", "{f}\n1 行\n演算エラー\n\n数字、または演算子ではありません."},
+      {"DRAW_ALPHA_MAIN,MAIN,COPY,x,0,0,0,0,1,1", "",
+       "{f}\n1 行\n演算エラー\n\n数字、または演算子ではありません."},
       {"DRAW_COLOR_MAIN,300,256,0,0,0,1,1", "", "{f}\n1 行\n赤の指定は 0-255 です."},
-      {"IF,@1,=,1,then,{\r\n}, else\r\n}, else\r\n}", "", "{f}\n3 行\n}\n\nすでに else 文が定義されています."},
+      {"IF,@1,=,1,then,{\r\n}, else\r\n}, else\r\n}", "",
+       "{f}\n3 行\n}\n\nすでに else 文が定義されています."},
   };
   for (const auto& c : cases) {
     Run("#G,{\r\n" + c.body + "\r\n}\r\n", c.args);
@@ -131,8 +135,12 @@ TEST_F(Gsp, LabelParameters) {
   struct Case {
     std::string label, args, message;
   } cases[] = {
-      {"#G,@2,@5", ",10,20", "XFLAG で指定した引数と, GSP で指定している引数の数が合いません.\n開始の「 ｛ 」が足りないか, 引数の指定が間違っています."},
-      {"#G,@2,{", "", "XFLAG で指定した引数と, GSP で指定している引数の数が合いません.\n開始の「 ｛ 」が足りないか, 引数の指定が間違っています."},
+      {"#G,@2,@5", ",10,20",
+       "XFLAG で指定した引数と, GSP で指定している引数の数が合いません.\n開始の「 ｛ "
+       "」が足りないか, 引数の指定が間違っています."},
+      {"#G,@2,{", "",
+       "XFLAG で指定した引数と, GSP で指定している引数の数が合いません.\n開始の「 ｛ "
+       "」が足りないか, 引数の指定が間違っています."},
       {"#G", "", "開始 「 ｛ 」が見つかりません( Gsp ) ."},
       {"#G,@32,{", ",1", "引数の @ の範囲が、定義を越えています."},
       {"#G,x,{", ",1", "引数が数字、または @ ではありません"},
@@ -148,10 +156,10 @@ TEST_F(Gsp, LabelParameters) {
 }
 
 TEST_F(Gsp, ViewPausesAndEndOfRun) {
-  e = std::make_unique<vtest::Engine>(vtest::Files{
-      {"flow.txt", "#START\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
-      {"s.txt", "#S\r\n@GRAPH_DRAW,g.gsp,#G\r\n}\r\n"},
-      {"g.gsp", "#G,{\r\nVIEW,3\r\n@1 = 1\r\n}\r\n@2 = 2\r\n"}});
+  e = std::make_unique<vtest::Engine>(
+      vtest::Files{{"flow.txt", "#START\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
+                   {"s.txt", "#S\r\n@GRAPH_DRAW,g.gsp,#G\r\n}\r\n"},
+                   {"g.gsp", "#G,{\r\nVIEW,3\r\n@1 = 1\r\n}\r\n@2 = 2\r\n"}});
   e->RunTicks(3);
   EXPECT_EQ(Var(1), 0);  // still waiting after three ticks
   e->RunTicks(1);

@@ -25,7 +25,8 @@ TEST(Opener, TargetIsOneArgumentAndNeverAShellCommand) {
   fs::path log = dir / "log";
   std::ofstream(fake) << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '" << log.string() << "'\n";
   chmod(fake.c_str(), 0755);
-  const std::string target = "http://example.com/?a=1&b=2; touch " + (dir / "pwned").string() + " $(id)";
+  const std::string target =
+      "http://example.com/?a=1&b=2; touch " + (dir / "pwned").string() + " $(id)";
   ASSERT_TRUE(OpenWithDesktopOpener(target, fake.string()));
   for (int i = 0; i < 200 && !fs::exists(log); ++i) usleep(10000);
   usleep(20000);

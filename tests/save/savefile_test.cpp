@@ -38,7 +38,8 @@ TEST(SaveFile, RoundTripAndLongText) {
 TEST(SaveFile, BadFilesAreRefused) {
   std::string good = EncodeSaveFile(SaveData{});
   SaveData d;
-  for (size_t n : {0u, 3u, 10u, 40u, 1000u, 2347u}) EXPECT_FALSE(DecodeSaveFile(good.substr(0, n), &d)) << n;
+  for (size_t n : {0u, 3u, 10u, 40u, 1000u, 2347u})
+    EXPECT_FALSE(DecodeSaveFile(good.substr(0, n), &d)) << n;
   std::string zero_len = good;
   zero_len[34] = 0;  // resume file record of length 0
   EXPECT_FALSE(DecodeSaveFile(zero_len, &d));

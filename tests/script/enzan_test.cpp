@@ -25,11 +25,19 @@ TEST_F(Enzan, NumberAssignments) {
     const char* line;
     int32_t want;
   } cases[] = {
-      {"&1 = 2 + 3 * 4", 20},    {"&1 = 10 / 3", 3},      {"&1 = -7 / 2", -3},
-      {"&1 = -5 + 3", -2},       {"&1 = 3 + -5", 8},      {"&1 = 3 -- 5", -2},
-      {"&1=&2+1", 306},          {"&1 = $3", 12},         {"&1 = %9 + %8", 1},
-      {"&1 = 2147483647", INT32_MAX},       {"&1 = 5 ", 5},
-      {"&1 = 1 2 + 3", 15},  // blanks vanish inside operands too                     {"&1 = $4", 0},
+      {"&1 = 2 + 3 * 4", 20},
+      {"&1 = 10 / 3", 3},
+      {"&1 = -7 / 2", -3},
+      {"&1 = -5 + 3", -2},
+      {"&1 = 3 + -5", 8},
+      {"&1 = 3 -- 5", -2},
+      {"&1=&2+1", 306},
+      {"&1 = $3", 12},
+      {"&1 = %9 + %8", 1},
+      {"&1 = 2147483647", INT32_MAX},
+      {"&1 = 5 ", 5},
+      {"&1 = 1 2 + 3",
+       15},  // blanks vanish inside operands too                     {"&1 = $4", 0},
   };
   for (const auto& c : cases) {
     f.num[1] = -99;
@@ -116,8 +124,8 @@ TEST_F(Enzan, MessageAssignments) {
     const char* line;
     bool want;
   } cases[] = {
-      {false, false, "%3 = 1", true},      {true, true, "%3 = 0", false},
-      {true, false, "%3 = %1 + %2", true}, {false, true, "%3 = %1 + %2", true},
+      {false, false, "%3 = 1", true},        {true, true, "%3 = 0", false},
+      {true, false, "%3 = %1 + %2", true},   {false, true, "%3 = %1 + %2", true},
       {false, false, "%3 = %1 + %2", false}, {false, false, "%3 =", false},
       {false, false, "%3 = 0 + 1", true},
   };

@@ -25,8 +25,8 @@ TEST_F(Loop, CompareNumbers) {
     const char *l, *op, *r;
     int want;
   } cases[] = {
-      {"&1", ">=", "3", 1}, {"&1", ">=", "4", 0}, {"&1", "<=", "3", 1}, {"&1", "<>", "3", 0},
-      {"&1", "<", "4", 1},  {"&1", ">", "2", 1},  {"&1", "=", "3", 1},  {"&1", "=", "%2", 0},
+      {"&1", ">=", "3", 1}, {"&1", ">=", "4", 0}, {"&1", "<=", "3", 1},  {"&1", "<>", "3", 0},
+      {"&1", "<", "4", 1},  {"&1", ">", "2", 1},  {"&1", "=", "3", 1},   {"&1", "=", "%2", 0},
       {"%2", "=", "1", 1},  {"%3", "=", "0", 1},  {"&2", "=", "abc", 1}, {"&1", "=", "&1", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(Compare(c.l, c.op, c.r), c.want) << c.l << c.op << c.r;
@@ -76,8 +76,7 @@ TEST_F(Loop, ThenNot) {
 
 TEST_F(Loop, SkipBlockPassesNestedBlocks) {
   TScriptText s;
-  s.SetLines({"IF,&1,=,1,then,x", "  select,1", "  }", "  while,&1,<,1,do,x", "  }", "}",
-              "after"});
+  s.SetLines({"IF,&1,=,1,then,x", "  select,1", "  }", "  while,&1,<,1,do,x", "  }", "}", "after"});
   EXPECT_EQ(loop.SkipBlock(s, 1), 6);
   s.SetLines({"IF,&1,=,1,then,x", "a", "}, else", "b", "}"});
   EXPECT_EQ(loop.SkipBlock(s, 1), 3);  // a "}","else" ends the scan at level 0

@@ -16,12 +16,12 @@ TEST(MessageWindows, BlendFormulas) {
     int t;
     uint8_t d, s, want;
   } cases[] = {
-      {255, 0, 255, 254},   // full opacity still divides by 256
-      {0, 255, 0, 254},     // transparency 0 darkens very slightly
-      {128, 0, 255, 127},  {128, 255, 0, 126},
-      {-255, 200, 0, 0},    // a black picture at full strength gives black
+      {255, 0, 255, 254},  // full opacity still divides by 256
+      {0, 255, 0, 254},    // transparency 0 darkens very slightly
+      {128, 0, 255, 127},    {128, 255, 0, 126},
+      {-255, 200, 0, 0},      // a black picture at full strength gives black
       {-255, 200, 255, 200},  // white leaves the layer unchanged
-      {-100, 200, 50, 150}, {-10, 5, 0, 0},
+      {-100, 200, 50, 150},  {-10, 5, 0, 0},
   };
   for (const auto& c : cases) {
     MessageWindows w;
@@ -66,7 +66,8 @@ TEST(CopyPiece, ClipsToBothPlanes) {
   EXPECT_EQ(to.At(629, 479)[0], 0);
   CopyPiece(from, 10, 0, 20, 20, to, -5, 0);
   EXPECT_EQ(to.At(0, 0)[0], 9);
-  EXPECT_EQ(to.At(5, 0)[0], 0);  // only 10 source columns exist from x 10; 5 are cut off at the left
+  EXPECT_EQ(to.At(5, 0)[0],
+            0);  // only 10 source columns exist from x 10; 5 are cut off at the left
   CopyArea(from, to, -100, -100, 1 << 30, 1 << 30);  // huge values never overflow
 }
 

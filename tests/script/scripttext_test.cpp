@@ -20,14 +20,18 @@ TEST(ScriptText, ReadingRule) {
     Lines lines;
   } cases[] = {
       {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},          // CR LF at the end adds no empty line
-      {"a\rb", {"a", "b"}},                // lone CR ends a line; last line kept
-      {"a\nb\nc", {"a\nb\nc"}},            // LF alone stays inside the line
+      {"a\r\nb\r\n", {"a", "b"}},  // CR LF at the end adds no empty line
+      {"a\rb", {"a", "b"}},        // lone CR ends a line; last line kept
+      {"a\nb\nc", {"a\nb\nc"}},    // LF alone stays inside the line
       {"a\r\n\r\nb", {"a", "", "b"}},
-      {"a\r\r\nb", {"a", "", "b"}},        // only one LF is skipped after a CR
+      {"a\r\r\nb", {"a", "", "b"}},  // only one LF is skipped after a CR
       {"a\r\n\nb", {"a", "\nb"}},
-      {"ab\x1A" "cd\r\nef", {"ab"}},       // 0x1A hides the rest
-      {"\x1A" "abc", {}},
+      {"ab\x1A"
+       "cd\r\nef",
+       {"ab"}},  // 0x1A hides the rest
+      {"\x1A"
+       "abc",
+       {}},
       {"a\r\n\x1A", {"a"}},
       {"\r", {""}},
       {std::string(20000, 'x') + "\r\ny", {std::string(20000, 'x'), "y"}},
@@ -57,9 +61,13 @@ TEST(ScriptText, CommaTextRule) {
       {" \t ", {"//"}},
       {"\x01\x1F", {"//"}},
       // 0x8C 0x2C would be a comma if the trail byte were taken alone.
-      {"\x8C\x2C" "x,y", {"\x8C\x2C" "x", "y"}},
+      {"\x8C\x2C"
+       "x,y",
+       {"\x8C\x2C"
+        "x",
+        "y"}},
       {"\"\x81\x22\",z", {"\x81\x22", "z"}},  // a trail byte 0x22 is no quote
-      {"\x82", {"\x82"}},                       // a lone lead byte at the end
+      {"\x82", {"\x82"}},                     // a lone lead byte at the end
   };
   for (const auto& c : cases) EXPECT_EQ(SplitFields(c.line), c.fields) << c.line;
 }
@@ -69,13 +77,28 @@ TEST(ScriptText, NumberRule) {
     std::string field;
     int32_t value;
   } cases[] = {
-      {"12", 12},        {"  12", 12},          {"+7", 7},         {"-7", -7},
-      {"$10", 16},       {"$ff", 255},          {"$FFFFFFFF", -1}, {"  $1A", 26},
-      {"-$10", 99},      {"$", 99},             {"", 99},          {"12 ", 99},
-      {"-", 99},         {"+", 99},             {"1x", 99},        {"\t12", 99},
-      {"2147483647", 2147483647},               {"2147483648", 99},
-      {"-2147483648", INT32_MIN},               {"-2147483649", 99},
-      {"$100000000", 99},                       {"0000000000000000000012", 12},
+      {"12", 12},
+      {"  12", 12},
+      {"+7", 7},
+      {"-7", -7},
+      {"$10", 16},
+      {"$ff", 255},
+      {"$FFFFFFFF", -1},
+      {"  $1A", 26},
+      {"-$10", 99},
+      {"$", 99},
+      {"", 99},
+      {"12 ", 99},
+      {"-", 99},
+      {"+", 99},
+      {"1x", 99},
+      {"\t12", 99},
+      {"2147483647", 2147483647},
+      {"2147483648", 99},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", 99},
+      {"$100000000", 99},
+      {"0000000000000000000012", 12},
   };
   for (const auto& c : cases) EXPECT_EQ(FieldAsNumber(c.field, 99), c.value) << c.field;
 }

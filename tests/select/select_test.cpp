@@ -53,8 +53,11 @@ TEST_F(Select, ParseFailures) {
       {"#,1\r\n}\r\n", "", "#\n\n引数が足りません( SELECT ) ."},
       {"!,257,なまえ,8\r\n}\r\n", "", "!\n\n代入先文字フラグが範囲を超えています( SELECT )."},
       {"!,3,なまえ,31\r\n}\r\n", "", "!\n\n代入文字数の範囲を超えています( SELECT )."},
-      {"$,1,a,0,#KW\r\n}\r\n", "#KW\r\n}\r\n", "$\n\n代入先数字フラグが範囲を超えています( SELECT )."},
-      {"#,1,a\r\n", "", "解析がファイルの末端まで達しました. ( SELECT ) .\nラベルのあと文を書いていないか、} を定義し忘れています."},
+      {"$,1,a,0,#KW\r\n}\r\n", "#KW\r\n}\r\n",
+       "$\n\n代入先数字フラグが範囲を超えています( SELECT )."},
+      {"#,1,a\r\n", "",
+       "解析がファイルの末端まで達しました. ( SELECT ) .\nラベルのあと文を書いていないか、} "
+       "を定義し忘れています."},
   };
   for (const auto& c : cases) {
     Play(c.block, c.keywords);
@@ -77,13 +80,15 @@ TEST_F(Select, KeywordSectionLimits) {
     EXPECT_EQ(e->m->select->state, TSELECT::kWaiting) << n << " " << e->ErrorUtf8();
   }
   Play("$,1,a,20,#KW\r\n}\r\n", section(32));
-  EXPECT_NE(e->ErrorUtf8().find("キーワードに定義できる数の上限をこえています."), std::string::npos);
+  EXPECT_NE(e->ErrorUtf8().find("キーワードに定義できる数の上限をこえています."),
+            std::string::npos);
   Play("$,1,a,20,#NONE\r\n}\r\n", section(1));
   EXPECT_NE(e->ErrorUtf8().find("#NONE\n\nTrue Keyword List のラベルが見つかりません( SELECT ) ."),
             std::string::npos)
       << e->ErrorUtf8();
   Play("$,1,a,20,#KW\r\n}\r\n", "#KW\r\nねこ\r\n");
-  EXPECT_NE(e->ErrorUtf8().find("解析がファイルの末端まで達しました. ( SELECT ) ."), std::string::npos);
+  EXPECT_NE(e->ErrorUtf8().find("解析がファイルの末端まで達しました. ( SELECT ) ."),
+            std::string::npos);
 }
 
 TEST_F(Select, TypedAnswers) {
@@ -102,7 +107,8 @@ TEST_F(Select, TypedAnswers) {
       {{"abc"}, 0, "NASI", "ng"},
   };
   for (const auto& c : cases) {
-    Play("#,3,はい\r\n#,5,いいえ\r\n$,7,ひみつ,20,#KW\r\n!,3,なまえ,4\r\n}\r\n", "#KW\r\nneko\r\n}\r\n");
+    Play("#,3,はい\r\n#,5,いいえ\r\n$,7,ひみつ,20,#KW\r\n!,3,なまえ,4\r\n}\r\n",
+         "#KW\r\nneko\r\n}\r\n");
     for (const auto& t : c.typed) Answer(t);
     EXPECT_EQ(LastSound(), c.sound) << c.typed[0];
     e->RunTicks(3);

@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 fs::path MakeFolder(const std::string& name, const std::map<std::string, std::string>& files) {
   // Test programs run in parallel: every folder is unique to its process.
   static int serial = 0;
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 ("vorane-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+  fs::path dir =
+      fs::path(::testing::TempDir()) /
+      ("vorane-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
   fs::remove_all(dir);
   fs::create_directories(dir);
   for (const auto& [file, text] : files) {
@@ -48,6 +49,8 @@ int Engine::RunTicks(int n) {
   return n;
 }
 
-std::string Engine::ErrorUtf8() const { return vorane::SjisToUtf8(m->err.text); }
+std::string Engine::ErrorUtf8() const {
+  return vorane::SjisToUtf8(m->err.text);
+}
 
 }  // namespace vtest

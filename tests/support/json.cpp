@@ -114,16 +114,23 @@ class Parser {
       if (p_ >= t_.size()) Fail("bad escape");
       char e = t_[p_++];
       switch (e) {
-        case 'n': s.push_back('\n'); break;
-        case 'r': s.push_back('\r'); break;
-        case 't': s.push_back('\t'); break;
+        case 'n':
+          s.push_back('\n');
+          break;
+        case 'r':
+          s.push_back('\r');
+          break;
+        case 't':
+          s.push_back('\t');
+          break;
         case 'u': {
           uint32_t cp = static_cast<uint32_t>(std::stoul(t_.substr(p_, 4), nullptr, 16));
           p_ += 4;
           Utf8(cp, &s);
           break;
         }
-        default: s.push_back(e);
+        default:
+          s.push_back(e);
       }
     }
     Expect('"');
@@ -135,6 +142,8 @@ class Parser {
 
 }  // namespace
 
-Json ParseJson(const std::string& text) { return Parser(text).Value(); }
+Json ParseJson(const std::string& text) {
+  return Parser(text).Value();
+}
 
 }  // namespace vtest

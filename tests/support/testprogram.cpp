@@ -56,7 +56,8 @@ std::string Bmp24(int w, int h, const std::vector<uint8_t>& px) {
   std::string s = Header(w, h, 24, 0, static_cast<uint32_t>(stride * h));
   for (int y = h - 1; y >= 0; --y) {
     std::string row(static_cast<size_t>(stride), '\0');
-    for (int i = 0; i < w * 3; ++i) row[static_cast<size_t>(i)] = static_cast<char>(px[static_cast<size_t>(y * w * 3 + i)]);
+    for (int i = 0; i < w * 3; ++i)
+      row[static_cast<size_t>(i)] = static_cast<char>(px[static_cast<size_t>(y * w * 3 + i)]);
     s += row;
   }
   return s;
@@ -74,7 +75,8 @@ std::string Bmp8(int w, int h, const std::vector<uint8_t>& idx, int colours) {
   }
   for (int y = h - 1; y >= 0; --y) {
     std::string row(static_cast<size_t>(stride), '\0');
-    for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = static_cast<char>(idx[static_cast<size_t>(y * w + x)]);
+    for (int x = 0; x < w; ++x)
+      row[static_cast<size_t>(x)] = static_cast<char>(idx[static_cast<size_t>(y * w + x)]);
     s += row;
   }
   return s;
@@ -139,10 +141,13 @@ void MakeTestProgram(const fs::path& dir) {
   }
   fs::create_directories(sys);
   vorane::WritePng(sys / "title.png", title);
-  for (const char* name : {"beep", "ng", "ok", "select", "true"}) Write(sys / (std::string(name) + ".wav"), PcmWav(200));
+  for (const char* name : {"beep", "ng", "ok", "select", "true"})
+    Write(sys / (std::string(name) + ".wav"), PcmWav(200));
   std::vector<uint8_t> font(3840 * 1200);
   for (int y = 0; y < 1200; ++y)
-    for (int x = 0; x < 3840; ++x) font[static_cast<size_t>(y * 3840 + x)] = static_cast<uint8_t>(SyntheticLevel(x % 20, y % 20));
+    for (int x = 0; x < 3840; ++x)
+      font[static_cast<size_t>(y * 3840 + x)] =
+          static_cast<uint8_t>(SyntheticLevel(x % 20, y % 20));
   Write(dir / "font.bmp", Bmp8(3840, 1200, font, 16));
 }
 

@@ -16,8 +16,8 @@ TEST(Glyph, CellLookup) {
     unsigned char lead, trail;
     int x, y;
   } cases[] = {
-      {0x81, 0x40, 0, 0},     {0x82, 0xA0, 1920, 20}, {0x88, 0x9F, 1900, 140},
-      {0xE0, 0x40, 0, 620},   {0x9F, 0xFC, 3760, 600}, {0xFC, 0xFC, 3760, 1180},
+      {0x81, 0x40, 0, 0},    {0x82, 0xA0, 1920, 20},  {0x88, 0x9F, 1900, 140},
+      {0xE0, 0x40, 0, 620},  {0x9F, 0xFC, 3760, 600}, {0xFC, 0xFC, 3760, 1180},
       {0x81, 0xFF, 3820, 0},
   };
   for (const auto& c : cases) {
@@ -36,10 +36,10 @@ TEST(Glyph, BlendArithmeticAndClipping) {
   font.width = 40;
   font.height = 20;
   font.index.assign(40 * 20, 0);
-  font.index[0] = 1;        // (0, 0) level 1
-  font.index[1] = 15;       // (1, 0) level 15
-  font.index[40 + 2] = 8;   // (2, 1) level 8
-  font.index[3] = 200;      // a foreign value counts as opaque
+  font.index[0] = 1;       // (0, 0) level 1
+  font.index[1] = 15;      // (1, 0) level 15
+  font.index[40 + 2] = 8;  // (2, 1) level 8
+  font.index[3] = 200;     // a foreign value counts as opaque
   Plane white(640, 480);
   std::fill(white.px.begin(), white.px.end(), 255);
   DrawGlyph(white, font, 10, 10, 0, 0, 0, 0, 0);
@@ -64,10 +64,10 @@ TEST(Glyph, BlendArithmeticAndClipping) {
 class Text : public ::testing::Test {
  protected:
   void Play(const std::string& text, int width, const std::string& extra = "") {
-    e = std::make_unique<vtest::Engine>(vtest::Files{
-        {"flow.txt", "#START\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
-        {"s.txt", "#S\r\n@WINSET,0,0,0," + std::to_string(width) + ",200,0,0\r\n" + extra +
-                      "@WIN,0,x\r\n" + text + "\r\n}\r\n}\r\n"}});
+    e = std::make_unique<vtest::Engine>(
+        vtest::Files{{"flow.txt", "#START\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
+                     {"s.txt", "#S\r\n@WINSET,0,0,0," + std::to_string(width) + ",200,0,0\r\n" +
+                                   extra + "@WIN,0,x\r\n" + text + "\r\n}\r\n}\r\n"}});
     vtest::MakeTestProgram(e->dir / "program");
   }
   std::unique_ptr<vtest::Engine> e;
