@@ -32,7 +32,9 @@ using vorane::ClipResult;
 using vorane::Plane;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 Plane Noise(int w, int h, uint32_t seed) {
   Plane p(w, h);
@@ -92,37 +94,68 @@ void AgainstMemcpy(benchmark::State& state, size_t bytes, Op op) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
-enum Which { kCopy, kTrans, kAlpha, kAdd, kSup, kFill };
+enum Which { kCopy, kTrans, kAlpha, kAdd, kSup, kFill, kTransBlack, kTransScattered };
 
-void BM_Screen(benchmark::State& state) {
-  const Which which = static_cast<Which>(state.range(0));
-  const Plane src = Noise(640, 480, 7);
+// A source for TRANS mode: noise inside an ellipse, the key colour outside,
+// the key pixel at (0, 0); like a character drawn over its keyed background.
+// A key with a zero channel (black, pure red, magenta...) takes a cheaper test
+// than one without. kTransScattered instead strews the key over every eighth
+// pixel, so no run of drawn or of transparent pixels is longer than a few: the
+// worst case.
+Plane KeyedSource(Which which) {
+  Plane p = Noise(640, 480, 7);
+  const uint8_t key[3] = {50, 100, which == kTransBlack ? uint8_t{0} : uint8_t{200}};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const double ex = (x - 320) / 260.0, ey = (y - 240) / 220.0;
+      const bool keyed =
+          which == kTransScattered ? (x * 7 + y * 3) % 8 == 0 : ex * ex + ey * ey > 1;
+      if (keyed || (x == 0 && y == 0)) std::copy(key, key + 3, p.At(x, y));
+    }
+  return p;
+}
+
+void BM_Screen(benchmark::State& state, Which which) {
+  const bool keyed = which == kTrans || which == kTransBlack || which == kTransScattered;
+  const Plane src = keyed ? KeyedSource(which) : Noise(640, 480, 7);
   Plane dst = Noise(640, 480, 99);
   const ClipResult r = Whole(src, dst);
   AgainstMemcpy(state, dst.px.size(), [&] {
     switch (which) {
-      case kCopy: vorane::CopyRect(src, dst, r, BlendMode::kCopy); break;
-      case kTrans: vorane::CopyRect(src, dst, r, BlendMode::kTrans); break;
-      case kAlpha: vorane::AlphaRect(src, dst, r, BlendMode::kCopy, 128); break;
-      case kAdd: vorane::AddRect(src, dst, r, BlendMode::kCopy, 60, false); break;
-      case kSup: vorane::SupRect(src, dst, r, BlendMode::kCopy, 200); break;
-      case kFill: vorane::FillRect(dst, 0, 0, 639, 479, 10, 20, 30); break;
+      case kCopy:
+        vorane::CopyRect(src, dst, r, BlendMode::kCopy);
+        break;
+      case kTrans:
+      case kTransBlack:
+      case kTransScattered:
+        vorane::CopyRect(src, dst, r, BlendMode::kTrans);
+        break;
+      case kAlpha:
+        vorane::AlphaRect(src, dst, r, BlendMode::kCopy, 128);
+        break;
+      case kAdd:
+        vorane::AddRect(src, dst, r, BlendMode::kCopy, 60, false);
+        break;
+      case kSup:
+        vorane::SupRect(src, dst, r, BlendMode::kCopy, 200);
+        break;
+      case kFill:
+        vorane::FillRect(dst, 0, 0, 639, 479, 10, 20, 30);
+        break;
     }
   });
 }
-BENCHMARK(BM_Screen)
-    ->ArgName("op")
-    ->Arg(kCopy)
-    ->Arg(kTrans)
-    ->Arg(kAlpha)
-    ->Arg(kAdd)
-    ->Arg(kSup)
-    ->Arg(kFill)
-    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Screen, copy, kCopy)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Screen, trans_sprite, kTrans)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Screen, trans_sprite_black_key, kTransBlack)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Screen, trans_scattered_key, kTransScattered)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Screen, alpha, kAlpha)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Screen, add, kAdd)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Screen, sup, kSup)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Screen, fill, kFill)->UseManualTime();
 
 // The holding plane: copies and blends of up to 1280 x 960.
-void BM_Hozi(benchmark::State& state) {
-  const Which which = static_cast<Which>(state.range(0));
+void BM_Hozi(benchmark::State& state, Which which) {
   const Plane src = Noise(1280, 960, 3);
   Plane dst = Noise(1280, 960, 5);
   const ClipResult r = Whole(src, dst);
@@ -132,7 +165,9 @@ void BM_Hozi(benchmark::State& state) {
     if (which == kAdd) vorane::AddRect(src, dst, r, BlendMode::kCopy, 128, true);
   });
 }
-BENCHMARK(BM_Hozi)->ArgName("op")->Arg(kCopy)->Arg(kTrans)->Arg(kAdd)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Hozi, copy, kCopy)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Hozi, trans_noise_key, kTrans)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Hozi, add_scaled, kAdd)->UseManualTime();
 
 std::string EncodePng(const Plane& p) {
   png_image image;
@@ -234,8 +269,7 @@ void AgainstBare(benchmark::State& state, const std::string& file, Ours ours, Ba
 void BM_DecodePng(benchmark::State& state) {
   const std::string file = EncodePng(Scene(1280, 960));
   AgainstBare(
-      state, file, [](const std::string& f, Plane* p) { return vorane::DecodePng(f, p); },
-      BarePng);
+      state, file, [](const std::string& f, Plane* p) { return vorane::DecodePng(f, p); }, BarePng);
 }
 BENCHMARK(BM_DecodePng)->UseManualTime()->Unit(benchmark::kMillisecond);
 

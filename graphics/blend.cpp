@@ -76,21 +76,26 @@ void ScalarRectOp(const Plane& src, Plane& dst, const ClipResult& r, BlendMode m
 
 void ScalarRect(Op op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
   switch (op) {
-    case kOpCopy: return ScalarRectOp<kOpCopy>(src, dst, r, mode, k);
-    case kOpAlpha: return ScalarRectOp<kOpAlpha>(src, dst, r, mode, k);
-    case kOpAddScale: return ScalarRectOp<kOpAddScale>(src, dst, r, mode, k);
-    case kOpAddOffset: return ScalarRectOp<kOpAddOffset>(src, dst, r, mode, k);
-    default: return ScalarRectOp<kOpSup>(src, dst, r, mode, k);
+    case kOpCopy:
+      return ScalarRectOp<kOpCopy>(src, dst, r, mode, k);
+    case kOpAlpha:
+      return ScalarRectOp<kOpAlpha>(src, dst, r, mode, k);
+    case kOpAddScale:
+      return ScalarRectOp<kOpAddScale>(src, dst, r, mode, k);
+    case kOpAddOffset:
+      return ScalarRectOp<kOpAddOffset>(src, dst, r, mode, k);
+    default:
+      return ScalarRectOp<kOpSup>(src, dst, r, mode, k);
   }
 }
 
 // ---- Row kernels ----
-// A row is n bytes of destination and source. In TRANS mode a row kernel also
-// gets the key and skips every source pixel whose product equals it; the
-// SSE2 one first marks the pixels in `keep` (0xFF for every byte of a pixel to
-// write, 0 for a skipped one).
+// A plain row kernel works on n bytes of destination and source. A TRANS one
+// works on whole pixels and skips every source pixel whose product equals the
+// key; `keep` is a scratch row of n + 16 bytes for marks (0xFF on every byte
+// of a pixel to draw, 0 on a skipped one).
 
-using RowFn = void (*)(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k);
+using RowFn = void (*)(uint8_t* d, const uint8_t* s, size_t n, int k);
 using TransFn = void (*)(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k,
                          uint8_t* keep);
 
@@ -98,13 +103,6 @@ struct Tier {
   RowFn plain[kOpCount];
   TransFn trans[kOpCount];
 };
-
-[[maybe_unused]] void MaskScalar(const uint8_t* s, int pixels, uint32_t key, uint8_t* keep) {
-  for (int i = 0; i < pixels; ++i, s += 3, keep += 3) {
-    const uint8_t v = Product(s) != key ? 0xFF : 0;
-    keep[0] = keep[1] = keep[2] = v;
-  }
-}
 
 template <Op op, bool masked>
 inline void RowTail(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t i, size_t n, int k) {
@@ -149,8 +147,8 @@ inline __m128i Combine128(__m128i d, __m128i s, __m128i kw, __m128i kinv, __m128
   }
 }
 
-template <Op op, bool masked>
-void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k) {
+template <Op op>
+void RowSse2(uint8_t* d, const uint8_t* s, size_t n, int k) {
   const __m128i kw = _mm_set1_epi16(static_cast<int16_t>(k));
   const __m128i kinv = _mm_set1_epi16(static_cast<int16_t>(255 - k));
   const __m128i kb = _mm_set1_epi8(static_cast<char>(k));
@@ -161,25 +159,20 @@ void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k)
   for (; i + 16 <= n; i += 16) {
     const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    __m128i out = Combine128<op>(vd, vs, kw, kinv, kb);
-    if constexpr (masked) {
-      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + i));
-      out = _mm_or_si128(_mm_and_si128(m, out), _mm_andnot_si128(m, vd));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Combine128<op>(vd, vs, kw, kinv, kb));
   }
-  RowTail<op, masked>(d, s, keep, i, n, k);
+  RowTail<op, false>(d, s, nullptr, i, n, k);
+}
+
+// Without a byte shuffle (SSE2 has none) the products are quickest one pixel
+// at a time.
+template <Op op>
+void TransSse2(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k, uint8_t*) {
+  for (int i = 0; i < pixels; ++i) TransPixel<op>(d + 3 * i, s + 3 * i, key, k);
 }
 
 template <Op op>
-void TransSse2(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k, uint8_t* keep) {
-  MaskScalar(s, pixels, key, keep);
-  RowSse2<op, true>(d, s, keep, static_cast<size_t>(pixels) * 3, k);
-}
-
-template <Op op>
-VORANE_AVX2 inline __m256i Combine256(__m256i d, __m256i s, __m256i kw, __m256i kinv,
-                                      __m256i kb) {
+VORANE_AVX2 inline __m256i Combine256(__m256i d, __m256i s, __m256i kw, __m256i kinv, __m256i kb) {
   const __m256i zero = _mm256_setzero_si256();
   // Unpack and pack both work inside each 128-bit half, so the bytes come back
   // in their original order.
@@ -194,99 +187,336 @@ VORANE_AVX2 inline __m256i Combine256(__m256i d, __m256i s, __m256i kw, __m256i 
   } else if constexpr (op == kOpAddOffset) {
     return _mm256_adds_epu8(_mm256_adds_epu8(d, s), kb);
   } else {
-    const __m256i lo =
-        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), kw), 8);
-    const __m256i hi =
-        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), kw), 8);
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), kw), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), kw), 8);
     const __m256i scaled = _mm256_packus_epi16(lo, hi);
     if constexpr (op == kOpAddScale) return _mm256_adds_epu8(d, scaled);
     return _mm256_subs_epu8(d, _mm256_xor_si256(scaled, _mm256_set1_epi8(-1)));
   }
 }
 
+// 32 zero bytes, then 32 bytes of 0xFF: the 32 bytes loaded from kTail.b + m
+// have only their last m bytes set.
+struct TailBytes {
+  alignas(64) uint8_t b[64];
+};
+constexpr TailBytes MakeTail() {
+  TailBytes t{};
+  for (int i = 32; i < 64; ++i) t.b[i] = 0xFF;
+  return t;
+}
+constexpr TailBytes kTail = MakeTail();
+
 template <Op op, bool masked>
-VORANE_AVX2 void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k) {
+VORANE_AVX2 inline void Block256(uint8_t* d, const uint8_t* s, __m256i m, __m256i kw, __m256i kinv,
+                                 __m256i kb) {
+  const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  __m256i out = Combine256<op>(vd, vs, kw, kinv, kb);
+  if constexpr (masked) out = _mm256_blendv_epi8(vd, out, m);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+}
+
+// Bytes from..n-1 of a row that starts at d[0] and s[0]. Each block is loaded
+// before it is stored, and blocks go left to right, so a source that lies to
+// the right of the destination on the same row is still read before it is
+// overwritten, as in the pixel order. A row that does not end on a block
+// takes one more block ending at the row's end, masked to the bytes not done
+// yet: the bytes before are written back as they are now.
+template <Op op, bool masked>
+VORANE_AVX2 void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t from, size_t n,
+                         int k) {
   const __m256i kw = _mm256_set1_epi16(static_cast<int16_t>(k));
   const __m256i kinv = _mm256_set1_epi16(static_cast<int16_t>(255 - k));
   const __m256i kb = _mm256_set1_epi8(static_cast<char>(k));
-  size_t i = 0;
+  size_t i = from;
   for (; i + 32 <= n; i += 32) {
-    const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    __m256i out = Combine256<op>(vd, vs, kw, kinv, kb);
-    if constexpr (masked) {
-      const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + i));
-      out = _mm256_blendv_epi8(vd, out, m);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    const __m256i m =
+        masked ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + i)) : __m256i{};
+    Block256<op, masked>(d + i, s + i, m, kw, kinv, kb);
   }
-  RowTail<op, masked>(d, s, keep, i, n, k);
+  if (i == n) return;
+  if (n < 32) {
+    RowTail<op, masked>(d, s, keep, i, n, k);
+    return;
+  }
+  const size_t j = n - 32;
+  __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTail.b + (n - i)));
+  if constexpr (masked)
+    m = _mm256_and_si256(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + j)));
+  Block256<op, true>(d + j, s + j, m, kw, kinv, kb);
 }
 
-// Marks the pixels of a source row for TRANS mode, eight pixels a step. One
-// 32-byte load from four bytes before pixel i puts pixels i..i+3 at bytes
-// 4..15 of the lower half and pixels i+4..i+7 at bytes 0..11 of the upper
-// half. Each pixel is spread into a 32-bit lane, its channels multiplied and
-// compared with the key, and the lane verdict copied onto the pixel's three
-// bytes. The marks go to a buffer that a second pass reads: blending in the
-// same pass would need stores that overlap the next step's loads, which
-// stall the processor far more than the extra pass costs.
-VORANE_AVX2 void MaskAvx2(const uint8_t* s, int pixels, uint32_t key, uint8_t* keep) {
-  const __m256i gather = _mm256_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1,
-                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1,
-                                          0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1);
+template <Op op>
+VORANE_AVX2 void PlainAvx2(uint8_t* d, const uint8_t* s, size_t n, int k) {
+  RowAvx2<op, false>(d, s, nullptr, 0, n, k);
+}
+
+// Spreads each pixel of a 16-byte half into a 32-bit lane: the four pixels
+// start at byte `at` of the half. With `blue_again` the lane is blue, green,
+// red, blue, else blue, green, red, 0.
+VORANE_AVX2 inline __m128i Gather128(int at, bool blue_again) {
+  const char a = static_cast<char>(at);
+  const char z = blue_again ? 0 : -1;
+  auto fourth = [&](int p) { return blue_again ? static_cast<char>(a + 3 * p) : z; };
+  return _mm_setr_epi8(a, a + 1, a + 2, fourth(0), a + 3, a + 4, a + 5, fourth(1), a + 6, a + 7,
+                       a + 8, fourth(2), a + 9, a + 10, a + 11, fourth(3));
+}
+
+// Product of blue, green and red against the key in each 32-bit lane: all
+// ones where they are equal. blue x green < 65 536 fits the low 16 bits.
+VORANE_AVX2 inline __m128i Transparent4(__m128i px, __m128i kv) {
+  const __m128i low = _mm_set1_epi32(0xFF);
+  const __m128i gr = _mm_srli_epi32(px, 8);
+  const __m128i bg = _mm_mullo_epi16(_mm_and_si128(px, low), _mm_and_si128(gr, low));
+  return _mm_cmpeq_epi32(_mm_mullo_epi32(bg, _mm_srli_epi32(gr, 8)), kv);
+}
+VORANE_AVX2 inline __m256i Transparent8(__m256i px, __m256i kv) {
   const __m256i low = _mm256_set1_epi32(0xFF);
-  const __m256i kv = _mm256_set1_epi32(static_cast<int>(key));
-  const __m256i ones = _mm256_set1_epi8(-1);
-  // The first two pixels one by one, so that no load starts before the row;
-  // a step reads bytes 3i - 4 .. 3i + 27, so it needs ten pixels left.
-  int i = std::min(pixels, 2);
-  MaskScalar(s, i, key, keep);
-  for (; i + 10 <= pixels; i += 8) {
-    const __m256i v =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + static_cast<size_t>(i) * 3 - 4));
-    const __m256i px = _mm256_shuffle_epi8(v, gather);  // 0, red, green, blue per lane
-    const __m256i gr = _mm256_srli_epi32(px, 8);
-    // blue x green < 65 536 fits the low 16 bits of each 32-bit lane.
-    const __m256i bg = _mm256_mullo_epi16(_mm256_and_si256(px, low), _mm256_and_si256(gr, low));
-    const __m256i prod = _mm256_mullo_epi32(bg, _mm256_srli_epi32(gr, 8));
-    const __m256i marks =
-        _mm256_shuffle_epi8(_mm256_xor_si256(_mm256_cmpeq_epi32(prod, kv), ones), spread);
-    uint8_t* out = keep + static_cast<size_t>(i) * 3;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(marks));
-    // Overwrites the four unused bytes that the first store left at 12..15.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(marks, 1));
+  const __m256i gr = _mm256_srli_epi32(px, 8);
+  const __m256i bg = _mm256_mullo_epi16(_mm256_and_si256(px, low), _mm256_and_si256(gr, low));
+  return _mm256_cmpeq_epi32(_mm256_mullo_epi32(bg, _mm256_srli_epi32(gr, 8)), kv);
+}
+
+// Keep marks for pixels from..to-1 of a source row of at least six pixels,
+// into keep[3 * from] on (the buffer needs four spare bytes after the row).
+// A step covers four or eight pixels from a load that starts four bytes
+// before them; the last step is moved back to end at the row's end, marking
+// some pixels twice.
+VORANE_AVX2 void MaskAvx2(const uint8_t* s, int from, int to, uint32_t key, uint8_t* keep) {
+  const __m128i at0 = Gather128(0, false), at4 = Gather128(4, false);
+  const __m256i at4_at0 = _mm256_setr_m128i(at4, at0);
+  const __m128i spread = _mm_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1);
+  const __m256i spread2 = _mm256_setr_m128i(spread, spread);
+  const __m128i kv = _mm_set1_epi32(static_cast<int>(key));
+  const __m256i kv2 = _mm256_set1_epi32(static_cast<int>(key));
+  const __m128i ones = _mm_set1_epi8(-1);
+  auto* out = reinterpret_cast<__m128i*>(keep);
+  int i = from;
+  if (i < 2) {  // no bytes before the row: pixels 0..3 from byte 0
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i t = Transparent4(_mm_shuffle_epi8(v, at0), kv);
+    _mm_storeu_si128(out, _mm_shuffle_epi8(_mm_xor_si128(t, ones), spread));
+    i = 4;
   }
-  MaskScalar(s + static_cast<size_t>(i) * 3, pixels - i, key, keep + static_cast<size_t>(i) * 3);
+  // Pixels i..i+3 at bytes 4..15 of the lower half, i+4..i+7 at 0..11 of the
+  // upper half of the 32 bytes from 3i - 4.
+  for (; i + 10 <= to; i += 8) {
+    const uint8_t* p = s + static_cast<size_t>(i) * 3 - 4;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i t = Transparent8(_mm256_shuffle_epi8(v, at4_at0), kv2);
+    const __m256i marks = _mm256_shuffle_epi8(_mm256_xor_si256(t, _mm256_set1_epi8(-1)), spread2);
+    uint8_t* q = keep + static_cast<size_t>(i) * 3;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(marks));
+    // Overwrites the four unused bytes that the first store left at 12..15.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 12), _mm256_extracti128_si256(marks, 1));
+  }
+  for (;;) {
+    if (i >= to) break;
+    if (i + 4 > to) i = to - 4;
+    const uint8_t* p = s + static_cast<size_t>(i) * 3 - 4;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i t = Transparent4(_mm_shuffle_epi8(v, at4), kv);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(keep + static_cast<size_t>(i) * 3),
+                     _mm_shuffle_epi8(_mm_xor_si128(t, ones), spread));
+    i += 4;
+  }
+}
+
+// Byte tables for turning 32 pixel verdicts (one byte each) into the masks of
+// the three 32-byte vectors that hold those pixels: byte p of vector v belongs
+// to pixel (32v + p) / 3. Each 128-bit half can only pick from its own 16
+// bytes, so the verdict quarters are first moved into place (`halves`) and the
+// index is relative to what the half then holds.
+struct ExpandTables {
+  alignas(32) uint8_t index[3][32];
+  alignas(32) int32_t halves[3][8];
+};
+constexpr ExpandTables MakeExpandTables() {
+  ExpandTables t{};
+  // Packing works per half: the packed verdicts hold pixels 0-3, 8-11, 16-19,
+  // 24-27 in the lower half and 4-7, 12-15, 20-23, 28-31 in the upper one.
+  // These orders give pixels 0..15 or 16..31 in order within a half.
+  const int32_t first[8] = {0, 4, 1, 5, 0, 4, 1, 5};
+  const int32_t both[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+  const int32_t second[8] = {2, 6, 3, 7, 2, 6, 3, 7};
+  for (int i = 0; i < 8; ++i) {
+    t.halves[0][i] = first[i];
+    t.halves[1][i] = both[i];
+    t.halves[2][i] = second[i];
+  }
+  for (int v = 0; v < 3; ++v)
+    for (int p = 0; p < 32; ++p) {
+      const int pixel = (32 * v + p) / 3;
+      const int base = (v == 2 || (v == 1 && p >= 16)) ? 16 : 0;
+      t.index[v][p] = static_cast<uint8_t>(pixel - base);
+    }
+  return t;
+}
+constexpr ExpandTables kExpand = MakeExpandTables();
+
+// One channel of each of four pixels, zero-extended into 32-bit lanes: the
+// pixels start at byte `at` of a 16-byte half, `c` is 0, 1, 2 for blue,
+// green, red.
+VORANE_AVX2 inline __m128i Channel128(int at, int c) {
+  auto b = [&](int p) { return static_cast<char>(at + 3 * p + c); };
+  return _mm_setr_epi8(b(0), -1, -1, -1, b(1), -1, -1, -1, b(2), -1, -1, -1, b(3), -1, -1, -1);
+}
+
+// Shuffles that take eight pixels into 32-bit lanes, for a vector whose lower
+// half holds four pixels from byte `low_at` and whose upper half four from
+// byte `high_at`.
+struct Spread8 {
+  __m256i blue, green, red;  // one channel per lane
+  __m256i bgrb;              // blue, green, red, blue per lane
+};
+VORANE_AVX2 inline Spread8 MakeSpread8(int low_at, int high_at) {
+  const __m128i l = Gather128(low_at, true), h = Gather128(high_at, true);
+  return {_mm256_setr_m128i(Channel128(low_at, 0), Channel128(high_at, 0)),
+          _mm256_setr_m128i(Channel128(low_at, 1), Channel128(high_at, 1)),
+          _mm256_setr_m128i(Channel128(low_at, 2), Channel128(high_at, 2)),
+          _mm256_setr_m128i(l, h)};
+}
+
+// Zero in the lanes of the eight pixels to draw. With a key product of 0 a
+// pixel is transparent exactly when one of its channels is 0, which needs no
+// multiplication (black, red, green, blue, magenta and the other pure keys
+// all take this test): the lane is then non-zero. Otherwise the product test
+// gives all ones in the lane of a transparent pixel.
+template <bool zero_key>
+VORANE_AVX2 inline __m256i Verdict8(__m256i v, const Spread8& t, __m256i kv) {
+  if constexpr (zero_key) {
+    (void)kv;
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(v, t.bgrb), _mm256_setzero_si256());
+  } else {
+    // blue x green < 65 536 fits the low 16 bits of each 32-bit lane.
+    const __m256i bg =
+        _mm256_mullo_epi16(_mm256_shuffle_epi8(v, t.blue), _mm256_shuffle_epi8(v, t.green));
+    return _mm256_cmpeq_epi32(_mm256_mullo_epi32(bg, _mm256_shuffle_epi8(v, t.red)), kv);
+  }
+}
+
+struct TransContext {
+  __m256i kw, kinv, kb, kv;
+  Spread8 first;  // pixels 0..7 of the row: two 16-byte loads, 12 bytes apart
+  Spread8 next;   // eight pixels from one load that starts four bytes before
+  Spread8 last;   // the row's last eight: two loads, each from four bytes before
+};
+
+// One block of 32 pixels (96 bytes, three vectors) in TRANS mode. The
+// verdicts are packed to one byte per pixel and spread onto the three vectors
+// in registers, so each store is a plain 32-byte store that no later load
+// overlaps. (Spreading per eight pixels would need stores that overlap the
+// next loads, which stalls far more than this costs.) The first `done` bytes
+// of the block are left as they are now: the row's last block is moved back
+// to end at the row's end and overlaps the one before.
+template <Op op, bool zero_key>
+VORANE_AVX2 __attribute__((always_inline)) inline void TransBlock(uint8_t* dp, const uint8_t* sp,
+                                                                  bool row_start, bool row_end,
+                                                                  int done, const TransContext& c) {
+  const __m256i c0 =
+      row_start ? Verdict8<zero_key>(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(sp + 12),
+                                                         reinterpret_cast<const __m128i*>(sp)),
+                                     c.first, c.kv)
+                : Verdict8<zero_key>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp - 4)),
+                                     c.next, c.kv);
+  const __m256i c1 = Verdict8<zero_key>(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 20)), c.next, c.kv);
+  const __m256i c2 = Verdict8<zero_key>(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 44)), c.next, c.kv);
+  const __m256i c3 =
+      row_end ? Verdict8<zero_key>(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(sp + 80),
+                                                       reinterpret_cast<const __m128i*>(sp + 68)),
+                                   c.last, c.kv)
+              : Verdict8<zero_key>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 68)),
+                                   c.next, c.kv);
+  // Saturating packs keep zero as zero and anything else non-zero.
+  const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(c0, c1), _mm256_packs_epi32(c2, c3));
+  const __m256i write = _mm256_cmpeq_epi8(packed, _mm256_setzero_si256());  // 0xFF: draw
+  // Pictures drawn with a key are mostly runs of drawn pixels and runs of
+  // transparent ones; only blocks holding both need the masks.
+  const uint32_t drawn = static_cast<uint32_t>(_mm256_movemask_epi8(write));
+  if (drawn == 0) return;
+  if (drawn == 0xFFFFFFFFu && done == 0) {
+    for (int v = 0; v < 3; ++v)
+      Block256<op, false>(dp + 32 * v, sp + 32 * v, write, c.kw, c.kinv, c.kb);
+    return;
+  }
+  for (int v = 0; v < 3; ++v) {
+    const __m256i halves = _mm256_load_si256(reinterpret_cast<const __m256i*>(kExpand.halves[v]));
+    const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kExpand.index[v]));
+    __m256i m = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(write, halves), index);
+    if (done > 32 * v) {
+      const int open = std::max(0, 32 * (v + 1) - done);  // bytes of this vector still to do
+      m = _mm256_and_si256(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTail.b + open)));
+    }
+    Block256<op, true>(dp + 32 * v, sp + 32 * v, m, c.kw, c.kinv, c.kb);
+  }
+}
+
+template <Op op, bool zero_key>
+VORANE_AVX2 void TransBlocksAvx2(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k) {
+  const TransContext c = {_mm256_set1_epi16(static_cast<int16_t>(k)),
+                          _mm256_set1_epi16(static_cast<int16_t>(255 - k)),
+                          _mm256_set1_epi8(static_cast<char>(k)),
+                          _mm256_set1_epi32(static_cast<int>(key)),
+                          MakeSpread8(0, 0),
+                          MakeSpread8(4, 0),
+                          MakeSpread8(4, 4)};
+  int i = 0;
+  // A block's verdict loads reach from byte 3i - 4 to 3i + 99.
+  for (; i + 34 <= pixels; i += 32) {
+    const size_t at = static_cast<size_t>(i) * 3;
+    TransBlock<op, zero_key>(d + at, s + at, i == 0, false, 0, c);
+  }
+  if (pixels - i > 32) {  // a full block, but too close to the end for the loads above
+    const size_t at = static_cast<size_t>(i) * 3;
+    TransBlock<op, zero_key>(d + at, s + at, false, true, 0, c);
+    i += 32;
+  }
+  if (i < pixels) {
+    const int f = pixels - 32;
+    const size_t at = static_cast<size_t>(f) * 3;
+    TransBlock<op, zero_key>(d + at, s + at, false, true, 3 * (i - f), c);
+  }
 }
 
 template <Op op>
 VORANE_AVX2 void TransAvx2(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k,
                            uint8_t* keep) {
-  (void)key; (void)pixels; (void)MaskAvx2;
-  RowAvx2<op, true>(d, s, keep, static_cast<size_t>(pixels) * 3, k);
+  const size_t n = static_cast<size_t>(pixels) * 3;
+  if (n < 32) {
+    for (int i = 0; i < pixels; ++i) TransPixel<op>(d + 3 * i, s + 3 * i, key, k);
+  } else if (pixels < 34) {
+    // Too short for a block: marks, then the masked blend.
+    MaskAvx2(s, 0, pixels, key, keep);
+    RowAvx2<op, true>(d, s, keep, 0, n, k);
+  } else if (key == 0) {
+    TransBlocksAvx2<op, true>(d, s, pixels, key, k);
+  } else {
+    TransBlocksAvx2<op, false>(d, s, pixels, key, k);
+  }
 }
 
 constexpr Tier kSse2Tier = {
-    {RowSse2<kOpCopy, false>, RowSse2<kOpAlpha, false>, RowSse2<kOpAddScale, false>,
-     RowSse2<kOpAddOffset, false>, RowSse2<kOpSup, false>},
+    {RowSse2<kOpCopy>, RowSse2<kOpAlpha>, RowSse2<kOpAddScale>, RowSse2<kOpAddOffset>,
+     RowSse2<kOpSup>},
     {TransSse2<kOpCopy>, TransSse2<kOpAlpha>, TransSse2<kOpAddScale>, TransSse2<kOpAddOffset>,
      TransSse2<kOpSup>},
 };
 
 constexpr Tier kAvx2Tier = {
-    {RowAvx2<kOpCopy, false>, RowAvx2<kOpAlpha, false>, RowAvx2<kOpAddScale, false>,
-     RowAvx2<kOpAddOffset, false>, RowAvx2<kOpSup, false>},
+    {PlainAvx2<kOpCopy>, PlainAvx2<kOpAlpha>, PlainAvx2<kOpAddScale>, PlainAvx2<kOpAddOffset>,
+     PlainAvx2<kOpSup>},
     {TransAvx2<kOpCopy>, TransAvx2<kOpAlpha>, TransAvx2<kOpAddScale>, TransAvx2<kOpAddOffset>,
      TransAvx2<kOpSup>},
 };
 
 #else  // no x86: both tiers are the plain byte loops
 
-template <Op op, bool masked>
-void RowPlain(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k) {
-  RowTail<op, masked>(d, s, keep, 0, n, k);
+template <Op op>
+void RowPlain(uint8_t* d, const uint8_t* s, size_t n, int k) {
+  RowTail<op, false>(d, s, nullptr, 0, n, k);
 }
 
 template <Op op>
@@ -295,8 +525,8 @@ void TransPlain(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k, u
 }
 
 constexpr Tier kSse2Tier = {
-    {RowPlain<kOpCopy, false>, RowPlain<kOpAlpha, false>, RowPlain<kOpAddScale, false>,
-     RowPlain<kOpAddOffset, false>, RowPlain<kOpSup, false>},
+    {RowPlain<kOpCopy>, RowPlain<kOpAlpha>, RowPlain<kOpAddScale>, RowPlain<kOpAddOffset>,
+     RowPlain<kOpSup>},
     {TransPlain<kOpCopy>, TransPlain<kOpAlpha>, TransPlain<kOpAddScale>, TransPlain<kOpAddOffset>,
      TransPlain<kOpSup>},
 };
@@ -331,7 +561,7 @@ void RunRect(const Tier& tier, Op op, const Plane& src, Plane& dst, const ClipRe
   const size_t n = static_cast<size_t>(pixels) * 3;
   const bool trans = mode == BlendMode::kTrans;
   const uint32_t key = Product(src.At(r.sx, r.sy));
-  std::vector<uint8_t> keep(trans ? n : 0);
+  std::vector<uint8_t> keep(trans ? n + 16 : 0);  // spare bytes for the last marks
   for (int y = r.dy; y <= r.dy2; ++y) {
     uint8_t* d = dst.At(r.dx, y);
     const uint8_t* s = src.At(r.sx, r.sy + (y - r.dy));
@@ -342,7 +572,7 @@ void RunRect(const Tier& tier, Op op, const Plane& src, Plane& dst, const ClipRe
     } else if (op == kOpCopy) {
       std::memmove(d, s, n);
     } else {
-      tier.plain[op](d, s, nullptr, n, k);
+      tier.plain[op](d, s, n, k);
     }
   }
 }
@@ -352,7 +582,9 @@ const Tier& BestTier() {
   return tier;
 }
 
-Op AddOp(bool scale_source) { return scale_source ? kOpAddScale : kOpAddOffset; }
+Op AddOp(bool scale_source) {
+  return scale_source ? kOpAddScale : kOpAddOffset;
+}
 
 }  // namespace
 
@@ -406,8 +638,7 @@ void CopyPlane(const Plane& src, Plane& dst) {
   // Planes of different sizes share their top-left part.
   const int w = std::min(src.width, dst.width), h = std::min(src.height, dst.height);
   if (w <= 0 || h <= 0) return;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(dst.Row(y), src.Row(y), static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) std::memcpy(dst.Row(y), src.Row(y), static_cast<size_t>(w) * 3);
 }
 
 namespace scalar {

@@ -17,7 +17,8 @@ enum class BlendMode { kCopy, kTrans };
 // In kTrans mode the key is the product blue x green x red of the source pixel
 // at (r.sx, r.sy), taken once before the operation; a source pixel whose
 // product equals it is skipped. `r` must come from ClipRect with the bounds of
-// these two planes.
+// these two planes; one that does not fit them draws nothing. A strength k
+// outside 0..255 is taken as the nearest end.
 void CopyRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode);
 // d = (d * (255 - k) + s * k) >> 8
 void AlphaRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k);
@@ -26,9 +27,9 @@ void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, 
              bool scale_source);
 // d = max(0, d - (255 - ((s * k) >> 8)))
 void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k);
-// Writes blue, green, red into every pixel of columns x0..x1 and rows y0..y1.
-void FillRect(Plane& dst, int x0, int y0, int x1, int y1, uint8_t blue, uint8_t green,
-              uint8_t red);
+// Writes blue, green, red into every pixel of columns x0..x1 and rows y0..y1
+// (cut to the plane).
+void FillRect(Plane& dst, int x0, int y0, int x1, int y1, uint8_t blue, uint8_t green, uint8_t red);
 // Copies a whole plane onto another of the same size.
 void CopyPlane(const Plane& src, Plane& dst);
 

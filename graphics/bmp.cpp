@@ -14,7 +14,9 @@ constexpr long long kMaxPixels = 1LL << 26;  // 8192 x 8192
 
 enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6 };
 
-uint32_t U16(const uint8_t* p) { return p[0] | (static_cast<uint32_t>(p[1]) << 8); }
+uint32_t U16(const uint8_t* p) {
+  return p[0] | (static_cast<uint32_t>(p[1]) << 8);
+}
 uint32_t U32(const uint8_t* p) {
   return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
@@ -175,8 +177,8 @@ bool ReadHeader(std::string_view bytes, Header* h, std::string* why) {
     h->palette.resize(count);
     for (size_t i = 0; i < count; ++i) {
       const uint8_t* e = b + after + i * entry;
-      h->palette[i] = (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[1]) << 8) |
-                      e[0];
+      h->palette[i] =
+          (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[1]) << 8) | e[0];
     }
   }
   return true;
@@ -283,8 +285,7 @@ bool DecodeRle(std::string_view bytes, const Header& h, std::vector<uint8_t>* ou
   }
 }
 
-bool Indices(std::string_view bytes, const Header& h, std::vector<uint8_t>* out,
-             std::string* why) {
+bool Indices(std::string_view bytes, const Header& h, std::vector<uint8_t>* out, std::string* why) {
   if (h.compression == kRle8 || h.compression == kRle4) return DecodeRle(bytes, h, out, why);
   if (!HasRows(bytes, h, why)) return false;
   ReadIndices(bytes, h, out);

@@ -51,9 +51,9 @@ bool ReadRows(png_structp png, png_infop info, Plane* plane, std::vector<png_byt
   png_set_benign_errors(png, 1);
   // Chunks that cannot change a pixel are skipped unparsed.
   static const png_byte kUnused[] = {
-      'h', 'I', 'S', 'T', 0, 'i', 'T', 'X', 't', 0, 'o', 'F', 'F', 's', 0, 'p', 'C', 'A', 'L', 0,
-      'p', 'H', 'Y', 's', 0, 's', 'C', 'A', 'L', 0, 's', 'P', 'L', 'T', 0, 't', 'E', 'X', 't', 0,
-      't', 'I', 'M', 'E', 0, 'z', 'T', 'X', 't', 0, 'e', 'X', 'I', 'f', 0};
+      'h', 'I', 'S', 'T', 0,   'i', 'T', 'X', 't', 0,   'o', 'F', 'F', 's', 0,   'p', 'C', 'A', 'L',
+      0,   'p', 'H', 'Y', 's', 0,   's', 'C', 'A', 'L', 0,   's', 'P', 'L', 'T', 0,   't', 'E', 'X',
+      't', 0,   't', 'I', 'M', 'E', 0,   'z', 'T', 'X', 't', 0,   'e', 'X', 'I', 'f', 0};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused,
                               static_cast<int>(sizeof kUnused / 5));

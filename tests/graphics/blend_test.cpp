@@ -14,11 +14,16 @@ enum class Kind { kCopy, kAlpha, kAddScale, kAddOffset, kSup };
 
 const char* KindName(Kind k) {
   switch (k) {
-    case Kind::kCopy: return "copy";
-    case Kind::kAlpha: return "alpha";
-    case Kind::kAddScale: return "add (scaled source)";
-    case Kind::kAddOffset: return "add (offset)";
-    case Kind::kSup: return "sup";
+    case Kind::kCopy:
+      return "copy";
+    case Kind::kAlpha:
+      return "alpha";
+    case Kind::kAddScale:
+      return "add (scaled source)";
+    case Kind::kAddOffset:
+      return "add (offset)";
+    case Kind::kSup:
+      return "sup";
   }
   return "?";
 }
@@ -35,11 +40,16 @@ struct Impl {
   void Run(Kind kind, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
            int k) const {
     switch (kind) {
-      case Kind::kCopy: return copy(src, dst, r, mode);
-      case Kind::kAlpha: return alpha(src, dst, r, mode, k);
-      case Kind::kAddScale: return add(src, dst, r, mode, k, true);
-      case Kind::kAddOffset: return add(src, dst, r, mode, k, false);
-      case Kind::kSup: return sup(src, dst, r, mode, k);
+      case Kind::kCopy:
+        return copy(src, dst, r, mode);
+      case Kind::kAlpha:
+        return alpha(src, dst, r, mode, k);
+      case Kind::kAddScale:
+        return add(src, dst, r, mode, k, true);
+      case Kind::kAddOffset:
+        return add(src, dst, r, mode, k, false);
+      case Kind::kSup:
+        return sup(src, dst, r, mode, k);
     }
   }
 };
@@ -67,8 +77,7 @@ std::vector<uint8_t> PixelAt(const Plane& p, int x, int y) {
   return {p.At(x, y)[0], p.At(x, y)[1], p.At(x, y)[2]};
 }
 
-ClipResult Clip(int sx, int sy, int w, int h, int dx, int dy, const Plane& src,
-                const Plane& dst) {
+ClipResult Clip(int sx, int sy, int w, int h, int dx, int dy, const Plane& src, const Plane& dst) {
   ClipResult r;
   EXPECT_TRUE(ClipRect(sx, sy, sx + w - 1, sy + h - 1, dx, dy, src.width, src.height, dst.width,
                        dst.height, &r));
@@ -82,24 +91,15 @@ TEST(Blend, ByteArithmetic) {
     Kind kind;
     int k, d, s, want;
   } cases[] = {
-      {Kind::kAlpha, 128, 0, 255, 127},
-      {Kind::kAlpha, 128, 255, 0, 126},
-      {Kind::kAlpha, 255, 0, 200, 199},
-      {Kind::kAlpha, 255, 90, 200, 199},
-      {Kind::kAlpha, 255, 0, 255, 254},
-      {Kind::kAlpha, 0, 255, 17, 254},
-      {Kind::kAlpha, 0, 1, 200, 0},
-      {Kind::kAddOffset, 0, 100, 100, 200},
-      {Kind::kAddOffset, 60, 100, 100, 255},
-      {Kind::kAddOffset, 255, 255, 255, 255},
-      {Kind::kAddOffset, 3, 0, 0, 3},
-      {Kind::kAddScale, 128, 100, 100, 150},
-      {Kind::kAddScale, 0, 100, 100, 100},
-      {Kind::kAddScale, 255, 200, 255, 255},
-      {Kind::kSup, 255, 200, 255, 199},
-      {Kind::kSup, 255, 200, 128, 72},
-      {Kind::kSup, 255, 200, 0, 0},
-      {Kind::kSup, 0, 200, 255, 0},
+      {Kind::kAlpha, 128, 0, 255, 127},      {Kind::kAlpha, 128, 255, 0, 126},
+      {Kind::kAlpha, 255, 0, 200, 199},      {Kind::kAlpha, 255, 90, 200, 199},
+      {Kind::kAlpha, 255, 0, 255, 254},      {Kind::kAlpha, 0, 255, 17, 254},
+      {Kind::kAlpha, 0, 1, 200, 0},          {Kind::kAddOffset, 0, 100, 100, 200},
+      {Kind::kAddOffset, 60, 100, 100, 255}, {Kind::kAddOffset, 255, 255, 255, 255},
+      {Kind::kAddOffset, 3, 0, 0, 3},        {Kind::kAddScale, 128, 100, 100, 150},
+      {Kind::kAddScale, 0, 100, 100, 100},   {Kind::kAddScale, 255, 200, 255, 255},
+      {Kind::kSup, 255, 200, 255, 199},      {Kind::kSup, 255, 200, 128, 72},
+      {Kind::kSup, 255, 200, 0, 0},          {Kind::kSup, 0, 200, 255, 0},
       {Kind::kCopy, 0, 9, 201, 201},
   };
   for (const Impl* impl : AllImpls()) {
@@ -149,22 +149,34 @@ TEST(Blend, OverlapFollowsThePixelOrder) {
     std::pair<int, int> (*from)(int x, int y);
   } cases[] = {
       {"one row down repeats the first row", 0, 0, 0, 1,
-       [](int x, int) { return std::pair{x, 0}; }},
+       [](int x, int) {
+         return std::pair{x, 0};
+       }},
       {"two rows down repeats the first two rows", 0, 0, 0, 2,
-       [](int x, int y) { return std::pair{x, y % 2}; }},
+       [](int x, int y) {
+         return std::pair{x, y % 2};
+       }},
       {"one column right repeats the first column", 0, 0, 1, 0,
-       [](int, int y) { return std::pair{0, y}; }},
+       [](int, int y) {
+         return std::pair{0, y};
+       }},
       {"down and right repeats along the diagonal", 0, 0, 2, 1,
        [](int x, int y) {
          const int m = std::min(x / 2, y);
          return std::pair{x - 2 * m, y - m};
        }},
       {"up by one is a plain shift", 0, 1, 0, 0,
-       [](int x, int y) { return std::pair{x, y + 1}; }},
+       [](int x, int y) {
+         return std::pair{x, y + 1};
+       }},
       {"left by one is a plain shift", 1, 0, 0, 0,
-       [](int x, int y) { return std::pair{x + 1, y}; }},
+       [](int x, int y) {
+         return std::pair{x + 1, y};
+       }},
       {"up and left is a plain shift", 5, 2, 0, 0,
-       [](int x, int y) { return std::pair{x + 5, y + 2}; }},
+       [](int x, int y) {
+         return std::pair{x + 5, y + 2};
+       }},
   };
   const int w = 48, h = 6;
   for (const Impl* impl : AllImpls()) {
@@ -203,10 +215,7 @@ TEST(Blend, TransparentKeyComparesProducts) {
        {1, 2, 3},
        {{1, 2, 3}, {3, 2, 1}, {6, 1, 1}, {2, 3, 1}},
        {{1, 1, 1}, {2, 2, 2}, {0, 2, 3}, {3, 2, 2}}},
-      {"white key",
-       {255, 255, 255},
-       {{255, 255, 255}},
-       {{255, 255, 254}, {0, 0, 0}}},
+      {"white key", {255, 255, 255}, {{255, 255, 255}}, {{255, 255, 254}, {0, 0, 0}}},
   };
   for (const Impl* impl : AllImpls()) {
     for (const Kind kind : {Kind::kCopy, Kind::kAlpha, Kind::kAddOffset, Kind::kSup}) {
@@ -312,8 +321,8 @@ TEST(FillRect, WritesBlueGreenRedInsideTheClippedRectangle) {
     int x0, y0, x1, y1;  // expected filled range (inclusive); x1 < x0 when none
   } cases[] = {
       {"top-left 10 x 10 of the screen", 640, 480, 0, 0, 10, 10, 0, 0, 9, 9},
-      {"2000 x 2000 on the holding plane fills 640 x 480", 1280, 960, 0, 0, 2000, 2000, 0, 0,
-       639, 479},
+      {"2000 x 2000 on the holding plane fills 640 x 480", 1280, 960, 0, 0, 2000, 2000, 0, 0, 639,
+       479},
       {"negative x shortens the fill", 640, 480, -10, 3, 100, 2, 0, 3, 89, 4},
       {"cut at the right edge", 640, 480, 630, 470, 50, 50, 630, 470, 639, 479},
       {"on the holding plane beyond column 640", 1280, 960, 1000, 900, 640, 480, 1000, 900, 1279,
@@ -329,8 +338,8 @@ TEST(FillRect, WritesBlueGreenRedInsideTheClippedRectangle) {
     for (int y = 0; y < c.h; y += (y % 100 == 99 || y > c.h - 3 || y < 3) ? 1 : 7)
       for (int x = 0; x < c.w; ++x) {
         const bool in = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
-        const std::vector<uint8_t> want = in ? std::vector<uint8_t>{0, 0, 255}
-                                             : std::vector<uint8_t>{0, 0, 0};
+        const std::vector<uint8_t> want =
+            in ? std::vector<uint8_t>{0, 0, 255} : std::vector<uint8_t>{0, 0, 0};
         ASSERT_EQ(PixelAt(p, x, y), want) << "at (" << x << ", " << y << ")";
       }
   }
@@ -356,6 +365,40 @@ TEST(CopyPlane, CopiesEveryPixel) {
   EXPECT_EQ(PixelAt(small, 2, 1), PixelAt(a, 2, 1));
 }
 
+// Every row width from 1 to 140 pixels, at every offset of the row within a
+// 32-byte block, so that each way a row is split into vector blocks, marks
+// and leftovers is met; with a black key and a coloured one.
+TEST(Blend, FastPathsEqualTheScalarReferenceAtEveryWidth) {
+  std::mt19937 rng(7);
+  const uint8_t few[] = {0, 1, 2, 3, 6, 255};
+  Plane src(160, 3), base(160, 3);
+  for (auto& b : src.px) b = few[rng() % 6];
+  for (auto& b : base.px) b = static_cast<uint8_t>(rng());
+  SetPixel(src, 0, 0, 0, 9, 9);  // product 0
+  SetPixel(src, 1, 0, 1, 2, 3);  // product 6
+  std::vector<const Impl*> fast = {&kPublic, &kSse2};
+  if (HasAvx2()) fast.push_back(&kAvx2);
+  const Kind kinds[] = {Kind::kCopy, Kind::kAlpha, Kind::kAddScale, Kind::kAddOffset, Kind::kSup};
+  for (int w = 1; w <= 140; ++w)
+    for (int sx : {0, 1})
+      for (int dx : {0, 1, 5, 11}) {
+        ClipResult r;
+        ASSERT_TRUE(ClipRect(sx, 0, sx + w - 1, 2, dx, 0, 160, 3, 160, 3, &r));
+        for (const Kind kind : kinds)
+          for (const BlendMode mode : {BlendMode::kCopy, BlendMode::kTrans}) {
+            SCOPED_TRACE(testing::Message()
+                         << KindName(kind) << " w=" << w << " sx=" << sx << " dx=" << dx);
+            Plane want = base;
+            kScalar.Run(kind, src, want, r, mode, 77);
+            for (const Impl* impl : fast) {
+              Plane got = base;
+              impl->Run(kind, src, got, r, mode, 77);
+              ASSERT_TRUE(got.px == want.px) << impl->name;
+            }
+          }
+      }
+}
+
 // Every fast path against the scalar reference: random planes of both sizes,
 // random rectangles (many of them overlapping on one plane, in every
 // direction), every operation, both modes, random strengths.
@@ -374,6 +417,7 @@ TEST(Blend, FastPathsEqualTheScalarReference) {
   if (HasAvx2()) fast.push_back(&kAvx2);
   const Kind kinds[] = {Kind::kCopy, Kind::kAlpha, Kind::kAddScale, Kind::kAddOffset, Kind::kSup};
   int compared = 0;
+  Plane want, got;  // reused: copying into them allocates nothing
   for (int trial = 0; trial < 400; ++trial) {
     const int si = uni(0, 2);
     const int di = uni(0, 3) == 0 ? si : uni(0, 2);
@@ -397,21 +441,21 @@ TEST(Blend, FastPathsEqualTheScalarReference) {
       dy = uni(-100, d0.height + 10);
     }
     ClipResult r;
-    if (!ClipRect(sx, sy, sx + w - 1, sy + h - 1, dx, dy, s0.width, s0.height, d0.width,
-                  d0.height, &r))
+    if (!ClipRect(sx, sy, sx + w - 1, sy + h - 1, dx, dy, s0.width, s0.height, d0.width, d0.height,
+                  &r))
       continue;
     const Kind kind = kinds[uni(0, 4)];
     const BlendMode mode = uni(0, 1) ? BlendMode::kTrans : BlendMode::kCopy;
     const int k = uni(0, 5) == 0 ? (uni(0, 1) ? 0 : 255) : uni(0, 255);
     SCOPED_TRACE(testing::Message()
                  << "trial " << trial << " " << KindName(kind) << " "
-                 << (mode == BlendMode::kTrans ? "TRANS" : "COPY") << " k=" << k << " "
-                 << names[si] << "(" << r.sx << "," << r.sy << ") -> " << names[di] << "("
-                 << r.dx << "," << r.dy << ")-(" << r.dx2 << "," << r.dy2 << ")");
-    Plane want = d0;
+                 << (mode == BlendMode::kTrans ? "TRANS" : "COPY") << " k=" << k << " " << names[si]
+                 << "(" << r.sx << "," << r.sy << ") -> " << names[di] << "(" << r.dx << "," << r.dy
+                 << ")-(" << r.dx2 << "," << r.dy2 << ")");
+    want = d0;
     kScalar.Run(kind, si == di ? want : s0, want, r, mode, k);
     for (const Impl* impl : fast) {
-      Plane got = d0;
+      got = d0;
       impl->Run(kind, si == di ? got : s0, got, r, mode, k);
       ASSERT_TRUE(got.px == want.px) << impl->name;
       ++compared;

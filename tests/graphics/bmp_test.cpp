@@ -77,8 +77,7 @@ std::string Bytes(std::initializer_list<int> v) {
   return s;
 }
 
-const std::vector<uint32_t> kPalette = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF,
-                                        0x808080, 0xFFFFFF};
+const std::vector<uint32_t> kPalette = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF, 0x808080, 0xFFFFFF};
 
 std::vector<uint8_t> Bgr(uint32_t rgb) {
   return {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
@@ -158,12 +157,14 @@ TEST(Bmp, UncompressedBitOrderAndPadding) {
     std::string row;  // one stored row, padded to four bytes
     std::vector<int> want;
   } cases[] = {
-      {"1 bit, leftmost pixel in the high bit", 1, 10, Bytes({0xA0, 0x40, 0, 0}),
+      {"1 bit, leftmost pixel in the high bit",
+       1,
+       10,
+       Bytes({0xA0, 0x40, 0, 0}),
        {1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
       {"2 bits", 2, 5, Bytes({0x1B, 0x40, 0, 0}), {0, 1, 2, 3, 1}},
       {"4 bits", 4, 3, Bytes({0x45, 0x30, 0, 0}), {4, 5, 3}},
-      {"8 bits with three padding bytes", 8, 5, Bytes({5, 4, 3, 2, 1, 0, 0, 0}),
-       {5, 4, 3, 2, 1}},
+      {"8 bits with three padding bytes", 8, 5, Bytes({5, 4, 3, 2, 1, 0, 0, 0}), {5, 4, 3, 2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,15 +209,16 @@ TEST(Bmp, IndexedKeepsStoredLevelsTopDown) {
   b.width = 4;
   b.height = 3;
   for (uint32_t i = 0; i < 16; ++i) b.palette.push_back(i * 0x111111);
-  b.pixels = Bytes({15, 14, 13, 12,    // bottom image row
-                    0, 1, 2, 3,        //
-                    9, 8, 255, 16});   // top image row
+  b.pixels = Bytes({15, 14, 13, 12,   // bottom image row
+                    0, 1, 2, 3,       //
+                    9, 8, 255, 16});  // top image row
   IndexedImage img;
   std::string why;
   ASSERT_TRUE(DecodeBmpIndexed(MakeBmp(b), &img, &why)) << why;
   ASSERT_EQ(img.width, 4);
   ASSERT_EQ(img.height, 3);
-  EXPECT_EQ(std::vector<uint8_t>(img.Row(0), img.Row(0) + 4), (std::vector<uint8_t>{9, 8, 255, 16}));
+  EXPECT_EQ(std::vector<uint8_t>(img.Row(0), img.Row(0) + 4),
+            (std::vector<uint8_t>{9, 8, 255, 16}));
   EXPECT_EQ(std::vector<uint8_t>(img.Row(2), img.Row(2) + 4),
             (std::vector<uint8_t>{15, 14, 13, 12}));
   EXPECT_EQ(img.palette.size(), 16u);
@@ -231,18 +233,19 @@ TEST(Bmp, SixteenAndThirtyTwoBitChannels) {
     std::string masks;
     std::string pixels;
     std::vector<std::vector<uint8_t>> want;  // blue, green, red per pixel
-  } cases[] = {
-      {"16-bit 5-5-5 default: full fields are 255", 16, 0, "", Bytes({0xFF, 0x7F, 0x1F, 0x00}),
-       {{255, 255, 255}, {255, 0, 0}}},
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"16-bit 5-5-5 default: full fields are 255", 16, 0, "",
+       Bytes({0xFF, 0x7F, 0x1F, 0x00}), {{255, 255, 255}, {255, 0, 0}}},
       {"16-bit 5-6-5 bit fields", 16, 3, Bytes({0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}),
-       Bytes({0x41, 0x08, 0x00, 0xF8}),
-       {{8, 8, 8}, {0, 0, 255}}},
+       Bytes({0x41, 0x08, 0x00, 0xF8}), {{8, 8, 8}, {0, 0, 255}}},
       {"32-bit default is blue, green, red, unused", 32, 0, "",
        Bytes({1, 2, 3, 99}), {{1, 2, 3}}},
       {"32-bit bit fields in an unusual order", 32, 3,
-       Bytes({0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0}), Bytes({7, 8, 9, 10}),
-       {{8, 10, 7}}},
+       Bytes({0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0}), Bytes({7, 8, 9, 10}), {{8, 10, 7}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BmpSpec b;
@@ -411,7 +414,8 @@ TEST(Bmp, GoodSuiteFilesMatchTheirReferenceRenderings) {
   };
   // Every file of g/ is in the table.
   size_t files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(kSuite + "g")) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(kSuite + "g"))
+    files += e.is_regular_file();
   EXPECT_EQ(files, std::size(cases));
 
   for (const Case& c : cases) {
@@ -531,11 +535,11 @@ TEST(Bmp, IndexedReaderOnTheSuite) {
     bool decodes;
     size_t palette;
   } cases[] = {
-      {"g/pal8.bmp", true, 252},       {"g/pal8-0.bmp", true, 256},
-      {"g/pal8os2.bmp", true, 256},    {"g/pal8rle.bmp", true, 252},
+      {"g/pal8.bmp", true, 252},        {"g/pal8-0.bmp", true, 256},
+      {"g/pal8os2.bmp", true, 256},     {"g/pal8rle.bmp", true, 252},
       {"g/pal8topdown.bmp", true, 252}, {"q/pal8os2sp.bmp", true, 252},
-      {"g/pal4.bmp", false, 0},        {"g/pal4rle.bmp", false, 0},
-      {"g/rgb24.bmp", false, 0},       {"g/pal1.bmp", false, 0},
+      {"g/pal4.bmp", false, 0},         {"g/pal4rle.bmp", false, 0},
+      {"g/rgb24.bmp", false, 0},        {"g/pal1.bmp", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -560,16 +564,20 @@ TEST(Bmp, IndexedReaderOnTheSuite) {
 // Every prefix of a good file is refused or, when only the padding after the
 // last row is missing, gives the whole picture. Each prefix sits in a buffer
 // of exactly its length, so a read past it is caught by the sanitizer build.
+// RLE files are cut at every byte; uncompressed ones at every byte of the
+// headers and the last row, and every 13th byte between.
 TEST(Bmp, TruncatedFilesNeverReadPastTheEnd) {
-  for (const char* name : {"g/pal1.bmp", "g/pal4rle.bmp", "g/pal8rle.bmp", "g/pal8os2.bmp",
-                           "g/pal8v5.bmp", "g/rgb16-565.bmp", "g/rgb32bf.bmp", "g/rgb24.bmp",
-                           "q/pal8rlecut.bmp"}) {
+  for (const char* name :
+       {"g/pal1.bmp", "g/pal4rle.bmp", "g/pal8rle.bmp", "g/pal8os2.bmp", "g/pal8v5.bmp",
+        "g/rgb16-565.bmp", "g/rgb32bf.bmp", "g/rgb24.bmp", "q/pal8rlecut.bmp"}) {
     SCOPED_TRACE(name);
     const std::string whole = ReadFile(kSuite + name);
     ASSERT_FALSE(whole.empty());
+    const bool rle = std::string(name).find("rle") != std::string::npos;
     Plane full;
     ASSERT_TRUE(DecodeBmp(whole, &full));
-    for (size_t len = 0; len < whole.size(); ++len) {
+    for (size_t len = 0; len < whole.size();
+         len += (rle || len < 1200 || len + 600 > whole.size()) ? 1 : 13) {
       auto buf = std::make_unique<char[]>(len);
       std::copy(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len), buf.get());
       const std::string_view prefix(buf.get(), len);

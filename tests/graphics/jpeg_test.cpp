@@ -131,8 +131,8 @@ std::vector<uint8_t> DecodeRgb(const std::string& bytes) {
 }
 
 TEST(Jpeg, PixelsAreBlueGreenRed) {
-  for (const char* name : {"libjpeg-turbo/testorig.jpg", "pillow/iptc.jpg",
-                           "libjpeg-turbo/testimggray.jpg"}) {
+  for (const char* name :
+       {"libjpeg-turbo/testorig.jpg", "pillow/iptc.jpg", "libjpeg-turbo/testimggray.jpg"}) {
     SCOPED_TRACE(name);
     const std::string bytes = ReadFile(kCorpus + name);
     const Plane p = MustDecode(name);
@@ -150,12 +150,13 @@ TEST(Jpeg, PixelsAreBlueGreenRed) {
 // entropy-coded data or just before the end marker. Each prefix sits in a
 // buffer of exactly its length, so the sanitizer build catches a read past it.
 TEST(Jpeg, EveryPrefixIsRefused) {
-  for (const char* name : {"libjpeg-turbo/testorig.jpg", "libjpeg-turbo/testimgp.jpg",
-                           "pillow/pil_sample_cmyk.jpg"}) {
+  for (const char* name :
+       {"libjpeg-turbo/testorig.jpg", "libjpeg-turbo/testimgp.jpg", "pillow/pil_sample_cmyk.jpg"}) {
     SCOPED_TRACE(name);
     const std::string whole = ReadFile(kCorpus + name);
     ASSERT_FALSE(whole.empty());
-    for (size_t len = 0; len < whole.size(); len += (len < 700 || len + 40 > whole.size()) ? 1 : 7) {
+    for (size_t len = 0; len < whole.size();
+         len += (len < 700 || len + 40 > whole.size()) ? 1 : 7) {
       auto buf = std::make_unique<char[]>(len);
       std::copy(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len), buf.get());
       Plane p;
@@ -183,8 +184,8 @@ TEST(Jpeg, DamagedBytesNeverCrash) {
     }
   }
   EXPECT_GT(refused, 0);
-  for (const std::string& junk : {std::string(), std::string("\xFF\xD8"), std::string("GIF89a"),
-                                  std::string(100, '\xFF')}) {
+  for (const std::string& junk :
+       {std::string(), std::string("\xFF\xD8"), std::string("GIF89a"), std::string(100, '\xFF')}) {
     Plane p;
     std::string why;
     EXPECT_FALSE(DecodeJpeg(junk, &p, &why));
@@ -211,7 +212,8 @@ std::string EncodeGrey(const std::vector<jpeg_scan_info>& scans) {
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<uint8_t> row(16);
   while (cinfo.next_scanline < 16) {
-    for (int x = 0; x < 16; ++x) row[x] = static_cast<uint8_t>((x * 13 + cinfo.next_scanline * 7) & 255);
+    for (int x = 0; x < 16; ++x)
+      row[x] = static_cast<uint8_t>((x * 13 + cinfo.next_scanline * 7) & 255);
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&cinfo, &r, 1);
   }

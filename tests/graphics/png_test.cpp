@@ -109,8 +109,8 @@ TEST(Png, SameColoursAsLibpngSimplifiedReader) {
 
 // Interlaced and plain storage of one picture give the same pixels.
 TEST(Png, InterlacedEqualsPlain) {
-  for (const char* kind : {"0g01", "0g02", "0g04", "0g08", "0g16", "2c08", "2c16", "3p01",
-                           "3p02", "3p04", "3p08", "4a08", "4a16", "6a08", "6a16"}) {
+  for (const char* kind : {"0g01", "0g02", "0g04", "0g08", "0g16", "2c08", "2c16", "3p01", "3p02",
+                           "3p04", "3p08", "4a08", "4a16", "6a08", "6a16"}) {
     SCOPED_TRACE(kind);
     Plane plain, interlaced;
     ASSERT_TRUE(DecodePng(ReadFile(kSuite + "basn" + kind + ".png"), &plain));
