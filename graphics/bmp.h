@@ -13,7 +13,9 @@
 namespace vorane {
 
 // Decodes to 24-bit pixels (palette resolved, alpha ignored). False, with *why
-// set (English, for logs), for a file that is refused.
+// set (English, for logs), for a file that is refused. An index beyond the
+// colour table shows black; pixels an RLE picture never reaches (skipped by a
+// delta or an early end code) show colour-table entry 0.
 bool DecodeBmp(std::string_view bytes, Plane* out, std::string* why = nullptr);
 
 // An 8-bit indexed picture: the stored indices, never remapped through the
@@ -21,9 +23,11 @@ bool DecodeBmp(std::string_view bytes, Plane* out, std::string* why = nullptr);
 struct IndexedImage {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> index;  // width * height
+  std::vector<uint8_t> index;     // width * height
   std::vector<uint32_t> palette;  // 0x00RRGGBB entries as stored
-  const uint8_t* Row(int y) const { return index.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+  const uint8_t* Row(int y) const {
+    return index.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+  }
 };
 
 // Reads an uncompressed or RLE8 8-bit bitmap keeping its indices. False for

@@ -39,7 +39,8 @@ struct ErrorManager {
 // unknown JFIF version or Adobe transform, or a broken colour profile leave
 // the picture intact; every other warning (premature end of file, bad entropy
 // codes, lost restart markers, broken progression) means missing or garbled
-// pixels, and the file is refused rather than shown damaged.
+// pixels, and the file is refused rather than shown damaged. A file cut short
+// is refused wherever the cut falls, even when only its end marker is lost.
 void OnMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace output
   switch (cinfo->err->msg_code) {
