@@ -1,6 +1,7 @@
 #include "engine/sound.h"
 
 #include "base/paths.h"
+#include "base/sjis.h"
 #include "base/sjtext.h"
 #include "engine/mainform.h"
 #include "engine/wave.h"
@@ -21,7 +22,8 @@ bool EngineSound::ReplaceFromFile(std::string_view item, const std::string& sjis
   if (!ReadWholeFile(ResolvePath(sjis_path), &bytes)) return false;
   auto wave = DecodeWav(bytes);
   if (!wave) return false;
-  m_.host().Waves().Load(item, *wave, false, ResolvePath(sjis_path).string());
+  // The source names the file as the script built its path (for logs).
+  m_.host().Waves().Load(item, *wave, false, SjisToUtf8(sjis_path));
   return true;
 }
 
@@ -59,7 +61,7 @@ bool EngineSound::LoadBgm(const std::string& name) {
     return false;
   }
   m_.host().Waves().Stop("bgm");
-  m_.host().Waves().Load("bgm", *wave, false, ResolvePath(path).string());
+  m_.host().Waves().Load("bgm", *wave, false, SjisToUtf8(path));
   return true;
 }
 

@@ -287,7 +287,10 @@ TEST_P(E2E, Plays) {
                           : a.type == vtest::Json::kBool   ? (a.b ? "true" : "false")
                           : a.type == vtest::Json::kNumber ? std::to_string(a.i())
                                                            : "\"" + a.str + "\"";
-        if (w.size() <= 4 || got == w[4]) found = true;
+        std::string want = w.size() > 4 ? w[4] : "";
+        for (size_t p; (p = want.find("{game}")) != std::string::npos;)
+          want.replace(p, 6, game.string());
+        if (w.size() <= 4 || got == want) found = true;
       }
       EXPECT_TRUE(found);
     } else if (k == "caption") {
