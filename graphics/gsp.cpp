@@ -9,6 +9,7 @@
 #include "graphics/blend.h"
 #include "graphics/clip.h"
 #include "script/loop.h"
+#include "script/scan.h"
 #include "script/xflag.h"
 #include "script/yflag.h"
 
@@ -119,25 +120,6 @@ inline bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Blanks are passed over wherever they stand; scanning stops at the first
-// other byte outside the set.
-template <typename Pred>
-std::string Scan(std::string_view t, size_t& pos, Pred in_set) {
-  std::string out;
-  while (pos < t.size()) {
-    char c = t[pos];
-    if (IsBlank(c)) {
-      ++pos;
-    } else if (in_set(c, out.size())) {
-      out.push_back(c);
-      ++pos;
-    } else {
-      break;
-    }
-  }
-  return out;
-}
-
 const std::string& MsgNotNumberDot() {
   return SJ("数字、または演算子ではありません.");
 }
@@ -221,7 +203,7 @@ bool TGsp::FindLabelWithParameters(const std::string& label, int* label_line) {
       break;
     }
     size_t pos = 0;
-    std::string p = Scan(f[i], pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
+    std::string p = ScanTokens(f[i], pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
     if (p.empty())
       return LoadFail(LabelError(path, label, SJ("引数が数字、または @ ではありません")));
     // "@n" names variable n; a bare number n names variable n as well.
@@ -257,7 +239,7 @@ int TGsp::EvalExpr(std::string_view text, size_t& pos, int32_t* value) {
     *v = FieldAsNumber(tok, 0);
     return true;
   };
-  std::string tok = Scan(
+  std::string tok = ScanTokens(
       text, pos, [](char c, size_t n) { return IsDigit(c) || c == '@' || (c == '-' && n == 0); });
   if (tok.empty()) {
     calc_error = MsgNotNumberDot();
@@ -266,13 +248,13 @@ int TGsp::EvalExpr(std::string_view text, size_t& pos, int32_t* value) {
   int32_t acc;
   if (!operand_value(tok, &acc)) return -1;
   while (pos < text.size()) {
-    std::string op = Scan(
+    std::string op = ScanTokens(
         text, pos, [](char c, size_t) { return c == '*' || c == '+' || c == '-' || c == '/'; });
     if (op.empty()) {
       calc_error = SJ("演算子を「 *, +, -, / 」のいずれかにして下さい.");
       return -1;
     }
-    tok = Scan(text, pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
+    tok = ScanTokens(text, pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
     if (tok.empty()) {
       calc_error = MsgNotNumberDot();
       return -1;
@@ -310,7 +292,7 @@ int TGsp::EvalExpr(std::string_view text, size_t& pos, int32_t* value) {
 
 int TGsp::AssignVariable(std::string_view line) {
   size_t pos = 0;
-  std::string left = Scan(line, pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
+  std::string left = ScanTokens(line, pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
   if (left.empty()) {
     calc_error = SJ("数字、または演算子ではありません");
     return -1;

@@ -1,6 +1,7 @@
 #include "script/enzan.h"
 
 #include "base/sjtext.h"
+#include "script/scan.h"
 #include "script/scripttext.h"
 
 namespace vorane {
@@ -14,26 +15,6 @@ inline bool IsOperandChar(char c) {
 }
 inline bool IsOperatorChar(char c) {
   return c == '*' || c == '+' || c == '-' || c == '/';
-}
-
-// Spaces and tabs are passed over wherever they stand, also between collected
-// characters ("3 + -5" scans the operator run "+-"); scanning stops at the first
-// other character outside the set, and the position rests on it.
-template <typename Pred>
-std::string Scan(std::string_view t, size_t& pos, Pred in_set) {
-  std::string out;
-  while (pos < t.size()) {
-    char c = t[pos];
-    if (IsSpaceOrTab(c)) {
-      ++pos;
-    } else if (in_set(c, out.size())) {
-      out.push_back(c);
-      ++pos;
-    } else {
-      break;
-    }
-  }
-  return out;
 }
 
 // A piece of a string or message right side: the bytes up to the next "+" or the
@@ -63,17 +44,17 @@ const std::string& MsgNoPiece() {
 }  // namespace
 
 std::string TENZAN::ScanFirstOperand(std::string_view t, size_t& pos) {
-  return Scan(t, pos, [](char c, size_t collected) {
+  return ScanTokens(t, pos, [](char c, size_t collected) {
     return IsOperandChar(c) || (c == '-' && collected == 0);
   });
 }
 
 std::string TENZAN::ScanOperand(std::string_view t, size_t& pos) {
-  return Scan(t, pos, [](char c, size_t) { return IsOperandChar(c); });
+  return ScanTokens(t, pos, [](char c, size_t) { return IsOperandChar(c); });
 }
 
 std::string TENZAN::ScanOperator(std::string_view t, size_t& pos) {
-  return Scan(t, pos, [](char c, size_t) { return IsOperatorChar(c); });
+  return ScanTokens(t, pos, [](char c, size_t) { return IsOperatorChar(c); });
 }
 
 std::string TENZAN::ScanEquals(std::string_view t, size_t& pos) {
