@@ -66,33 +66,37 @@ bool FindNoCase(const fs::path& dir, const std::string& name, std::string* found
 }  // namespace
 
 fs::path ResolvePath(std::string_view sjis_path) {
-  std::string utf8 = SjisToUtf8(NormalizeSeparators(sjis_path));
-  fs::path exact(utf8);
+  const std::string sjis = NormalizeSeparators(sjis_path);
+  const std::string utf8 = SjisToUtf8(sjis);
   std::error_code ec;
-  if (utf8.empty() || fs::exists(exact, ec)) return exact;
+  if (utf8.empty() || fs::exists(fs::path(utf8), ec)) return fs::path(utf8);
 
-  // Walk the components, repairing letter case where the exact name is missing.
-  fs::path result;
+  // Walk the components ('/' is never a trail byte, so splitting the
+  // Shift_JIS bytes is safe). Each one is tried as written, then without
+  // regard to letter case; both in UTF-8 and, for games unpacked with their
+  // original Shift_JIS file names, as the raw bytes.
+  fs::path result = sjis[0] == '/' ? fs::path("/") : fs::path();
   bool lost = false;  // once a component is missing, keep the rest as written
-  for (const fs::path& part : exact) {
-    std::string comp = part.string();
-    if (comp.empty()) continue;
-    if (result.empty() && part == exact.root_path()) {
-      result = part;
-      continue;
-    }
-    if (comp == "/") continue;
-    if (lost || comp == "." || comp == "..") {
+  size_t start = 0;
+  while (start <= sjis.size()) {
+    size_t end = sjis.find('/', start);
+    if (end == std::string::npos) end = sjis.size();
+    const std::string raw = sjis.substr(start, end - start);
+    start = end + 1;
+    if (raw.empty()) continue;
+    const std::string comp = SjisToUtf8(raw);
+    if (lost || raw == "." || raw == "..") {
       result /= comp;
       continue;
     }
-    fs::path direct = result / comp;
-    if (fs::exists(direct, ec)) {
-      result = direct;
-      continue;
-    }
     std::string found;
-    if (FindNoCase(result, comp, &found)) {
+    if (fs::exists(result / comp, ec)) {
+      result /= comp;
+    } else if (FindNoCase(result, comp, &found)) {
+      result /= found;
+    } else if (raw != comp && fs::exists(result / raw, ec)) {
+      result /= raw;
+    } else if (raw != comp && FindNoCase(result, raw, &found)) {
       result /= found;
     } else {
       result /= comp;

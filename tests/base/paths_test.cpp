@@ -45,6 +45,15 @@ TEST_F(PathsOnDisk, ResolvesAnyLetterCaseAndWindowsSeparators) {
   EXPECT_TRUE(FolderExists(Base() + "SCENE"));
 }
 
+TEST_F(PathsOnDisk, FindsFilesStoredUnderTheirShiftJisBytes) {
+  // A game unpacked on Linux from a Windows archive may keep raw Shift_JIS names.
+  std::string raw = Utf8ToSjis("背景");
+  fs::create_directories(root_ / raw);
+  std::ofstream(root_ / raw / "A.BMP") << "z";
+  EXPECT_TRUE(FileExists(Base() + raw + "\\a.bmp"));
+  EXPECT_EQ(ResolvePath(Base() + raw + "\\a.bmp"), root_ / raw / "A.BMP");
+}
+
 TEST_F(PathsOnDisk, AtomicWriteReplacesWholeFile) {
   fs::path p = root_ / "out.bin";
   ASSERT_TRUE(WriteFileAtomic(p, "first"));
