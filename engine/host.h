@@ -65,6 +65,9 @@ class Host {
   // Takes the buttons that the advance test counted out of the state just read.
   virtual void ConsumeButtons(bool button1, bool button2) = 0;
 
+  // Switches between the window and full screen (the resolution switch).
+  virtual void ToggleFullScreen() {}
+  virtual bool FullScreen() const { return false; }
   // Opens the pop-up menu (Escape during a game).
   virtual void ShowPopupMenu() {}
 

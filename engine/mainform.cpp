@@ -287,7 +287,32 @@ void Tmainform::ResetGame(bool to_launcher) {
   SetTimer(true);
 }
 
+void Tmainform::MemoOpen(bool smart) {
+  if (menu.memo_shown) return;
+  sound->PlayItem("beep");
+  const bool choosing = select->state != TSELECT::kIdle;
+  if (!choosing) SetTimer(false);
+  FillHistory();
+  if (smart) AppendSmartResponse();
+  menu.memo_shown = true;
+}
+
+void Tmainform::MemoClose() {
+  if (!menu.memo_shown) return;
+  sound->PlayItem("beep");
+  menu.memo_shown = false;
+  // While a choice waits the timer kept running and the keyword box takes the
+  // focus back; otherwise the game goes on.
+  if (select->state == TSELECT::kIdle) SetTimer(true);
+}
+
 bool Tmainform::MenuAction(const std::string& name) {
+  static const char* const kClosesMemoFirst[] = {
+      "mn_load",     "pop_load", "mn_title",    "pop_title", "mn_selgame",
+      "pop_selgame", "mn_exit",  "pop_gameend", "G2",        "About1"};
+  for (const char* n : kClosesMemoFirst)
+    if (name == n) MemoClose();
+
   if (name == "mn_load" || name == "pop_load") {
     if (mode < kModeFlowStart) return true;
     load_request = {};
@@ -325,6 +350,16 @@ bool Tmainform::MenuAction(const std::string& name) {
     }
     return true;
   }
+  if (name == "mn_memoopen") return MemoOpen(false), true;
+  if (name == "mn_smart") return MemoOpen(true), true;
+  if (name == "mn_memoclose") return MemoClose(), true;
+  if (name == "pop_smart" || name == "pop_memo") {
+    if (menu.memo_shown)
+      MemoClose();
+    else
+      MemoOpen(name == "pop_smart");
+    return true;
+  }
   if (name == "nm_fast" || name == "pop_seenfast") {
     sound->PlayItem("beep");
     menu.fast = !menu.fast;
@@ -340,6 +375,32 @@ bool Tmainform::MenuAction(const std::string& name) {
       menu.skip_on = !menu.skip_on;
       EraseSeenIndicator();
     }
+    return true;
+  }
+  if (name == "About1") {
+    if (err.pending()) return true;
+    SetTimer(false);
+    host_.RunAbout(*this);
+    sound->PlayItem("ok");
+    SetTimer(true);
+    return true;
+  }
+  if (name == "G2") {
+    if (mode >= kModeFlowStart && !err.pending()) host_.OpenTarget(game_folder + "index.html");
+    return true;
+  }
+  if (name == "MN_KAIZOUDO" || name == "pop_kaizoudo") {
+    sound->PlayItem("beep");
+    host_.ToggleFullScreen();
+    return true;
+  }
+  if (name == "mn_32Bit" || name == "mn_24Bit" || name == "mn_16Bit") {
+    const int depth = name == "mn_32Bit" ? 32 : name == "mn_24Bit" ? 24 : 16;
+    if (menu.colour_depth == depth) return true;
+    sound->PlayItem("beep");
+    menu.colour_depth = depth;
+    if (host_.FullScreen())
+      host_.ShowInfo(SJ("色数の変更は、次回フルスクリーン表示を行った時に反映されます."));
     return true;
   }
   return false;

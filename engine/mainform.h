@@ -71,6 +71,10 @@ class Tmainform {
   // Menu actions by component name (mn_title, nm_fast, pop_load, ...). False for
   // an unknown name.
   bool MenuAction(const std::string& name);
+  // The memo and history boxes: open (with the smart-response block when
+  // `smart`) and close.
+  void MemoOpen(bool smart);
+  void MemoClose();
   // The application lost or regained the focus.
   void SetActive(bool active);
   // A key press on the main window outside any edit box: the idle counter of

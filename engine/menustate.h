@@ -11,6 +11,7 @@ struct MenuState {
   bool skip_enabled = false;  // nmtugisentaku enabled
   bool skip_on = false;       // the skip-to-choice switch (the item's tag)
   bool memo_shown = false;    // the memo and history boxes are shown
+  int colour_depth = 16;      // full-screen colour depth: mn_32Bit, mn_24Bit or mn_16Bit
 };
 
 }  // namespace vorane

@@ -398,8 +398,10 @@ int RunHeadless(int argc, char** argv) {
       m.select->TypeText(Utf8ToSjis(o.answers[next_answer++]));
       m.select->PressKey("enter");
     }
-    if (m.close_requested || !m.timer_enabled()) break;
-    m.Tick();
+    if (m.close_requested) break;
+    // While the timer is off (the memo is open, say) time passes without ticks
+    // of the engine; scheduled input still arrives.
+    if (m.timer_enabled()) m.Tick();
     host.EndTick();
     ticks = t;
     for (const auto& s : o.shots_at)
