@@ -614,13 +614,8 @@ int TGsp::SkipBlock(int start) {
 void TGsp::DoIf(const Fields& f) {
   int t = Compare(f[1], f[2], f[3]);
   if (t < 0) return BlockError(block_error);
-  int r;
-  if (NamesMatch(f[4], "then"))
-    r = t;
-  else if (NamesMatch(f[4], "not"))
-    r = 1 - t;
-  else
-    return BlockError(SJ("if 命令の実行には then または not を使用してください."));
+  const int r = ApplyThenNotWord(f[4], t, false, &block_error);
+  if (r < 0) return BlockError(block_error);
   if (r == 1) {
     if (Push(TLOOP::kIf, -1)) ++script.cursor;
     return;
@@ -636,13 +631,8 @@ void TGsp::DoIf(const Fields& f) {
 void TGsp::DoWhile(const Fields& f) {
   int t = Compare(f[1], f[2], f[3]);
   if (t < 0) return BlockError(block_error);
-  int r;
-  if (NamesMatch(f[4], "do"))
-    r = t;
-  else if (NamesMatch(f[4], "not"))
-    r = 1 - t;
-  else
-    return BlockError(SJ("while 命令の実行には do または not を使用してください."));
+  const int r = ApplyThenNotWord(f[4], t, true, &block_error);
+  if (r < 0) return BlockError(block_error);
   if (r == 1) {
     if (Push(TLOOP::kWhile, script.cursor)) ++script.cursor;
     return;

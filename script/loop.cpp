@@ -135,17 +135,21 @@ int TLOOP::Compare(std::string_view left, std::string_view op, std::string_view 
   return res;
 }
 
-int TLOOP::ApplyThenNot(std::string_view word, int test, bool is_while) {
+int ApplyThenNotWord(std::string_view word, int test, bool is_while, std::string* error) {
   if (!is_while) {
     if (NamesMatch(word, "then")) return test;
     if (NamesMatch(word, "not")) return 1 - test;
-    error_text = SJ("if 命令の実行には then または not を使用してください.");
+    *error = SJ("if 命令の実行には then または not を使用してください.");
     return -1;
   }
   if (NamesMatch(word, "do")) return test;
   if (NamesMatch(word, "not")) return 1 - test;
-  error_text = SJ("while 命令の実行には do または not を使用してください.");
+  *error = SJ("while 命令の実行には do または not を使用してください.");
   return -1;
+}
+
+int TLOOP::ApplyThenNot(std::string_view word, int test, bool is_while) {
+  return ApplyThenNotWord(word, test, is_while, &error_text);
 }
 
 int TLOOP::SkipBlock(const TScriptText& s, int start) {

@@ -60,6 +60,9 @@ class TLOOP {
 // Shared by the flow and graphic block logic.
 const std::string& MissingBraceMessage();
 const std::string& NestTooDeepMessage();
+// The then/not (IF) or do/not (WHILE) word applied to a test result: 1 enter,
+// 0 skip, -1 with *error set for any other word.
+int ApplyThenNotWord(std::string_view word, int test, bool is_while, std::string* error);
 // Evaluates a comparison operator field; -1 for an unknown operator.
 int CompareNumbers(std::string_view op, int64_t left, int64_t right);
 
