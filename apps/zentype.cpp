@@ -5,7 +5,7 @@
 
 #include "fontmaker/batch.h"
 #include "fontmaker/dialogs.h"
-#include "fontmaker/form1.h"
+#include "fontmaker/font_maker_window.h"
 #include "fontmaker/palette.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   zentype::MessageBoxDialogs dialogs;
-  zentype::TForm1 form(*palette, dialogs, QApplication::applicationDirPath());
+  zentype::FontMakerWindow form(*palette, dialogs, QApplication::applicationDirPath());
   form.show();
   return QApplication::exec();
 }

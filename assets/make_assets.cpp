@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "graphics/plane.h"
-#include "graphics/pngio.h"
+#include "graphics/png_io.h"
 
 namespace {
 

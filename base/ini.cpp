@@ -3,8 +3,8 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
+#include "base/number_rule.h"
 #include "base/paths.h"
-#include "script/scripttext.h"
 
 namespace vorane {
 

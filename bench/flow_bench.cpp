@@ -7,9 +7,9 @@
 
 #include "base/paths.h"
 #include "base/sjis.h"
-#include "engine/mainform.h"
+#include "engine/engine.h"
 #include "platform/headless/headless_host.h"
-#include "script/yflag.h"
+#include "script/flow_interpreter.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -34,15 +34,15 @@ void BM_FlowWhileLoop(benchmark::State& state) {
     vorane::HeadlessHost host;
     vorane::EngineConfig cfg;
     cfg.program_dir = "/nonexistent/";
-    vorane::Tmainform m(host, cfg);
+    vorane::Engine m(host, cfg);
     m.Tick();
     std::string folder = vorane::PathToSjis(dir) + "/";
     m.StartGame("bench", folder + "flow.txt", folder);
     m.mode = vorane::kModeFlowRun;
-    m.yflag->Enter();
+    m.flow->Enter();
     int64_t n = 0;
     while (!m.err.pending()) {
-      m.yflag->Step();
+      m.flow->Step();
       ++n;
     }
     lines += n;

@@ -21,9 +21,9 @@
 
 #include "graphics/blend.h"
 #include "graphics/clip.h"
-#include "graphics/jpegio.h"
+#include "graphics/jpeg_io.h"
 #include "graphics/plane.h"
-#include "graphics/pngio.h"
+#include "graphics/png_io.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "graphics/bmp.h"
 #include "graphics/plane.h"
-#include "text/mozi.h"
+#include "text/text_renderer.h"
 
 namespace {
 

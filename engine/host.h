@@ -10,7 +10,7 @@
 
 namespace vorane {
 
-class Tmainform;
+class Engine;
 struct Plane;
 struct Wave;
 
@@ -53,9 +53,9 @@ class Host {
 
   // Modal dialogs. Their logic lives in the core (save/, launcher/); the host
   // runs the widgets and calls back into it. They return when closed.
-  virtual void RunSaveDialog(Tmainform& m) = 0;
-  virtual void RunLoadDialog(Tmainform& m) = 0;
-  virtual void RunAbout(Tmainform& m) = 0;
+  virtual void RunSaveDialog(Engine& m) = 0;
+  virtual void RunLoadDialog(Engine& m) = 0;
+  virtual void RunAbout(Engine& m) = 0;
 
   // The 16 ms tick timer; the core switches it off for reports and dialogs.
   virtual void SetTimerEnabled(bool on) = 0;

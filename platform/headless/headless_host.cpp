@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "engine/mainform.h"
-#include "save/savedialog.h"
+#include "engine/engine.h"
+#include "save/save_list.h"
 
 namespace vorane {
 
@@ -53,7 +53,7 @@ void HeadlessHost::Load(std::string_view item, const Wave&, bool, std::string_vi
   Log(item, "replace", JsonQuote(std::string(source)));
 }
 
-void HeadlessHost::RunSaveDialog(Tmainform& m) {
+void HeadlessHost::RunSaveDialog(Engine& m) {
   if (save_prompt == SavePrompt::kNew) NewSave(m, m.save_point.comment, 0, true, nullptr);
 }
 

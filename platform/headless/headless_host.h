@@ -57,9 +57,9 @@ class HeadlessHost : public Host, public WaveList {
   }
   void ShowInfo(const std::string& text) override { Record("info", text); }
   void ShowSystemBox(const std::string& text) override { Record("system", text); }
-  void RunSaveDialog(Tmainform& m) override;
-  void RunLoadDialog(Tmainform&) override {}
-  void RunAbout(Tmainform&) override {}
+  void RunSaveDialog(Engine& m) override;
+  void RunLoadDialog(Engine&) override {}
+  void RunAbout(Engine&) override {}
   void SetTimerEnabled(bool on) override { timer = on; }
   InputState ReadInput() override;
   void ConsumeButtons(bool button1, bool button2) override;

@@ -17,14 +17,14 @@
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "base/sjtext.h"
-#include "engine/mainform.h"
-#include "graphics/pngio.h"
+#include "engine/engine.h"
+#include "graphics/png_io.h"
 #include "platform/headless/headless_host.h"
-#include "script/msgwindows.h"
-#include "script/xflag.h"
-#include "script/yflag.h"
-#include "select/select.h"
-#include "text/mozi.h"
+#include "script/flow_interpreter.h"
+#include "script/message_windows.h"
+#include "script/scene_interpreter.h"
+#include "select/choice_menu.h"
+#include "text/text_renderer.h"
 
 namespace vorane {
 namespace fs = std::filesystem;
@@ -245,7 +245,7 @@ bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
   return false;
 }
 
-void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost& h, int64_t ticks) {
+void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h, int64_t ticks) {
   std::ostringstream j;
   j << "{\n";
   j << "  \"ticks\": " << ticks << ",\n";
@@ -263,7 +263,7 @@ void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost&
     j << (i > 1 ? ", " : "") << JsonQuote(SjisToUtf8(m.flags.str[static_cast<size_t>(i)]));
   j << "],\n  \"message_flags\": [";
   bool first = true;
-  for (int i = 1; i <= TFlagStore::kMessageCount; ++i) {
+  for (int i = 1; i <= FlagStore::kMessageCount; ++i) {
     if (!m.flags.MessageSet(i)) continue;
     j << (first ? "" : ", ") << i;
     first = false;
@@ -287,7 +287,7 @@ void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost&
   j << "  \"caption\": " << JsonQuote(SjisToUtf8(m.caption)) << ",\n";
   j << "  \"windows\": [";
   for (int i = 0; i < 10; ++i) {
-    const WindowRecord& w = m.xflag->windows.rec[static_cast<size_t>(i)];
+    const WindowRecord& w = m.scene->windows.rec[static_cast<size_t>(i)];
     j << (i ? ",\n" : "\n") << "    {\"x\": " << w.x << ", \"y\": " << w.y
       << ", \"width\": " << w.width << ", \"height\": " << w.height << ", \"open\": " << w.open
       << ", \"type\": " << w.type << ", \"transparency\": " << w.transparency << "}";
@@ -299,14 +299,14 @@ void WriteState(const std::string& file, const Tmainform& m, const HeadlessHost&
   std::vector<std::string> history = m.HistoryLines();
   for (size_t i = 0; i < history.size(); ++i)
     j << (i ? ", " : "") << JsonQuote(SjisToUtf8(history[i]));
-  j << "],\n  \"scene_seen\": " << m.yflag->scene_seen << ",\n";
-  j << "  \"text_wait\": " << m.mozi->wait_mode << ",\n";
-  j << "  \"pen\": {\"x\": " << m.mozi->pen_x << ", \"y\": " << m.mozi->pen_y << "},\n";
-  j << "  \"choice\": {\"state\": " << m.select->state << ", \"captions\": [";
-  std::vector<std::string> caps = m.select->ShownCaptions();
-  if (m.select->state == TSELECT::kIdle) caps.clear();
+  j << "],\n  \"scene_seen\": " << m.flow->scene_seen << ",\n";
+  j << "  \"text_wait\": " << m.renderer->wait_mode << ",\n";
+  j << "  \"pen\": {\"x\": " << m.renderer->pen_x << ", \"y\": " << m.renderer->pen_y << "},\n";
+  j << "  \"choice\": {\"state\": " << m.choices->state << ", \"captions\": [";
+  std::vector<std::string> caps = m.choices->ShownCaptions();
+  if (m.choices->state == ChoiceMenu::kIdle) caps.clear();
   for (size_t i = 0; i < caps.size(); ++i) j << (i ? ", " : "") << JsonQuote(SjisToUtf8(caps[i]));
-  j << "], \"box\": " << JsonQuote(SjisToUtf8(m.select->box_text)) << "}\n";
+  j << "], \"box\": " << JsonQuote(SjisToUtf8(m.choices->box_text)) << "}\n";
   j << "}\n";
   if (!WriteFileAtomic(file, j.str()))
     std::cerr << "vorane-run: cannot write the state file " << file << "\n";
@@ -347,7 +347,7 @@ int RunHeadless(int argc, char** argv) {
   cfg.program_dir = o.program_dir.empty() ? PathToSjis(ExeFolder())
                                           : PathToSjis(fs::absolute(o.program_dir)) + "/";
   cfg.exe_name = "vorane-run";
-  Tmainform m(host, cfg);
+  Engine m(host, cfg);
   m.max_passes = o.max_passes;
   m.menu.fast = o.fast;
 
@@ -381,22 +381,22 @@ int RunHeadless(int argc, char** argv) {
       else if (e.action == "release")
         host.hold_right = false;
       else if (e.action == "type")
-        m.select->TypeText(Utf8ToSjis(e.arg));
+        m.choices->TypeText(Utf8ToSjis(e.arg));
       else if (e.action == "key")
-        m.select->PressKey(e.arg);
+        m.choices->PressKey(e.arg);
       else if (e.action == "menu" && !m.MenuAction(e.arg)) {
         std::cerr << "vorane-run: unknown menu item " << e.arg << "\n";
         return 2;
       }
     }
     // A choice that waits takes the next answer, typed over the box and entered.
-    if (m.select->state == TSELECT::kWaiting && !o.answers.empty()) {
+    if (m.choices->state == ChoiceMenu::kWaiting && !o.answers.empty()) {
       if (next_answer >= o.answers.size()) {
         stop_note = "the answers ran out while a choice was waiting";
         break;
       }
-      m.select->TypeText(Utf8ToSjis(o.answers[next_answer++]));
-      m.select->PressKey("enter");
+      m.choices->TypeText(Utf8ToSjis(o.answers[next_answer++]));
+      m.choices->PressKey("enter");
     }
     if (m.close_requested) break;
     // While the timer is off (the memo is open, say) time passes without ticks

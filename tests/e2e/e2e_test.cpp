@@ -5,7 +5,7 @@
 // expect file, one statement a line ('#' starts a comment line):
 //   args ARG...            extra vorane-run arguments ({game} is the game folder copy)
 //   program test           run with a program folder of known system pictures, sounds
-//                          and a synthetic font (see tests/support/testprogram.h)
+//                          and a synthetic font (see tests/support/test_program.h)
 //   input TICK ACTION ...  a line of the input schedule
 //   exit N                 exit status
 //   ticks N | mode N | ended true|false
@@ -39,9 +39,9 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/sjis.h"
-#include "graphics/pngio.h"
+#include "graphics/png_io.h"
 #include "tests/support/json.h"
-#include "tests/support/testprogram.h"
+#include "tests/support/test_program.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/pngio.h"
+#include "graphics/png_io.h"
 
 namespace vorane {
 namespace {

@@ -1,4 +1,4 @@
-#include "graphics/jpegio.h"
+#include "graphics/jpeg_io.h"
 
 // clang-format off
 #include <cstdio>

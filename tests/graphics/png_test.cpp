@@ -1,4 +1,4 @@
-#include "graphics/pngio.h"
+#include "graphics/png_io.h"
 
 #include <png.h>
 

@@ -28,17 +28,17 @@ fs::path MakeFolder(const std::string& name, const std::map<std::string, std::st
   return dir;
 }
 
-Engine::Engine(const std::map<std::string, std::string>& files, const std::string& name) {
+TestGame::TestGame(const std::map<std::string, std::string>& files, const std::string& name) {
   dir = MakeFolder(name, files);
   vorane::EngineConfig cfg;
   cfg.program_dir = vorane::PathToSjis(dir / "program") + "/";
-  m = std::make_unique<vorane::Tmainform>(host, cfg);
+  m = std::make_unique<vorane::Engine>(host, cfg);
   m->Tick();  // title load
   std::string folder = vorane::PathToSjis(dir) + "/";
   m->StartGame("Test", folder + "flow.txt", folder);
 }
 
-int Engine::RunTicks(int n) {
+int TestGame::RunTicks(int n) {
   for (int t = 1; t <= n; ++t) {
     host.tick = t;
     if (!m->timer_enabled()) return t - 1;
@@ -49,7 +49,7 @@ int Engine::RunTicks(int n) {
   return n;
 }
 
-std::string Engine::ErrorUtf8() const {
+std::string TestGame::ErrorUtf8() const {
   return vorane::SjisToUtf8(m->err.text);
 }
 

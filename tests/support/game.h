@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/mainform.h"
+#include "engine/engine.h"
 #include "platform/headless/headless_host.h"
 
 namespace vtest {
@@ -20,13 +20,13 @@ std::filesystem::path MakeFolder(const std::string& name,
 
 // An engine on a headless host with a started game: the title tick has run and
 // the game was started at "#START" of flow.txt. Ticks are run by the test.
-struct Engine {
-  explicit Engine(const std::map<std::string, std::string>& files,
-                  const std::string& name = "game");
+struct TestGame {
+  explicit TestGame(const std::map<std::string, std::string>& files,
+                    const std::string& name = "game");
   int RunTicks(int n);  // runs up to n ticks, stopping after a report; returns ticks run
   std::string ErrorUtf8() const;
   vorane::HeadlessHost host;
-  std::unique_ptr<vorane::Tmainform> m;
+  std::unique_ptr<vorane::Engine> m;
   std::filesystem::path dir;
 };
 

@@ -1,0 +1,216 @@
+#include "script/script_text.h"
+
+#include "base/paths.h"
+#include "base/sjis.h"
+#include "base/sjtext.h"
+
+namespace vorane {
+
+const Fields ScriptText::kEmptyFields{"//"};
+
+std::vector<std::string> SplitScriptLines(std::string_view data) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  const size_t end = data.size();
+  while (pos < end && data[pos] != '\x1A') {
+    size_t start = pos;
+    while (pos < end && data[pos] != '\r' && data[pos] != '\x1A') ++pos;
+    lines.emplace_back(data.substr(start, pos - start));
+    if (pos < end && data[pos] == '\r') {
+      ++pos;
+      if (pos < end && data[pos] == '\n') ++pos;
+    }
+  }
+  return lines;
+}
+
+namespace {
+inline bool IsBlank(unsigned char c) {
+  return c >= 0x01 && c <= 0x20;
+}
+}  // namespace
+
+void SplitFields(std::string_view line, Fields* out) {
+  out->clear();
+  const size_t n = line.size();
+  size_t i = 0;
+  auto skip_blanks = [&] {
+    while (i < n && IsBlank(static_cast<unsigned char>(line[i]))) ++i;
+  };
+  skip_blanks();
+  while (i < n) {
+    std::string field;
+    if (line[i] == '"') {
+      ++i;
+      while (i < n) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (IsLeadByte(c) && i + 1 < n) {
+          field.append(line.substr(i, 2));
+          i += 2;
+        } else if (c == '"') {
+          if (i + 1 < n && line[i + 1] == '"') {
+            field.push_back('"');
+            i += 2;
+          } else {
+            ++i;  // closing quote
+            break;
+          }
+        } else {
+          field.push_back(static_cast<char>(c));
+          ++i;
+        }
+      }
+    } else {
+      size_t start = i;
+      while (i < n) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (IsBlank(c) || c == ',') break;
+        i += (IsLeadByte(c) && i + 1 < n) ? 2 : 1;
+      }
+      field.assign(line.substr(start, i - start));
+    }
+    out->push_back(std::move(field));
+    skip_blanks();
+    if (i < n && line[i] == ',') {
+      ++i;
+      skip_blanks();
+    }
+  }
+  if (out->empty()) out->emplace_back("//");
+}
+
+Fields SplitFields(std::string_view line) {
+  Fields f;
+  SplitFields(line, &f);
+  return f;
+}
+
+namespace {
+inline unsigned char Fold(unsigned char c) {
+  return (c >= 0x61 && c <= 0x7A) ? static_cast<unsigned char>(c - 0x20) : c;
+}
+}  // namespace
+
+bool NamesMatch(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool PrefixMatches(std::string_view text, std::string_view name) {
+  if (text.size() < name.size()) return false;
+  return NamesMatch(text.substr(0, name.size()), name);
+}
+
+std::string LineError(std::string_view file, int line, std::string_view message) {
+  std::string s(file);
+  s += '\n';
+  s += std::to_string(line);
+  s += SJ(" 行\n");
+  s += message;
+  return s;
+}
+
+std::string CommandError(std::string_view file, int line, std::string_view command,
+                         std::string_view message) {
+  std::string s(file);
+  s += '\n';
+  s += std::to_string(line);
+  s += SJ(" 行\n");
+  s += command;
+  s += "\n\n";
+  s += message;
+  return s;
+}
+
+std::string LabelError(std::string_view file, std::string_view label, std::string_view message) {
+  std::string s(file);
+  s += '\n';
+  s += label;
+  s += "\n\n";
+  s += message;
+  return s;
+}
+
+std::string SpacedLineError(std::string_view file, int line, std::string_view message) {
+  std::string s(file);
+  s += '\n';
+  s += std::to_string(line);
+  s += SJ(" 行\n\n");
+  s += message;
+  return s;
+}
+
+std::string FileError(std::string_view path) {
+  std::string s(path);
+  s += SJ("\n\nファイルが見つかりません.");
+  return s;
+}
+
+std::string SystemFileBoxText(std::string_view path) {
+  // The LF CR pairs are what the box has always shown.
+  std::string s = SJ("システムファイル\n\r");
+  s += path;
+  s += SJ("\n\rが見つかりません.");
+  return s;
+}
+ScriptText::ScriptText() : path_(kNasi) {}
+
+void ScriptText::SetLine(int i, std::string text) {
+  size_t k = static_cast<size_t>(i);
+  lines_[k] = std::move(text);
+  cached_[k] = 0;
+  tags_[k] = -1;
+}
+
+void ScriptText::SetLines(std::vector<std::string> lines) {
+  lines_ = std::move(lines);
+  cache_.assign(lines_.size(), Fields{});
+  cached_.assign(lines_.size(), 0);
+  tags_.assign(lines_.size(), -1);
+  current_ = 0;
+}
+
+void ScriptText::Reset() {
+  SetLines({});
+  path_ = std::string(kNasi);
+  cursor = 0;
+}
+
+bool ScriptText::ReadScriptFile(std::string_view path, std::string* error) {
+  SetLines({});
+  cursor = 0;
+  std::string data;
+  if (!FileExists(path) || !ReadWholeFile(ResolvePath(path), &data)) {
+    if (error) *error = FileError(path);
+    return false;
+  }
+  SetLines(SplitScriptLines(data));
+  return true;
+}
+
+const Fields& ScriptText::FieldsOf(int i) const {
+  if (i < 0 || i >= LineCount()) return kEmptyFields;
+  size_t k = static_cast<size_t>(i);
+  if (!cached_[k]) {
+    SplitFields(lines_[k], &cache_[k]);
+    cached_[k] = 1;
+  }
+  return cache_[k];
+}
+
+bool ScriptText::FindLabel(std::string_view label) {
+  cursor = -1;
+  for (int i = 0; i < LineCount(); ++i) {
+    if (NamesMatch(FieldsOf(i)[0], label)) {
+      current_ = i;
+      cursor = i + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vorane

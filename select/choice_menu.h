@@ -1,0 +1,88 @@
+// The choice menu of a SELECT block, the keyword list, and the logic of the
+// keyword edit box in which every answer is typed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/error_slot.h"
+
+namespace vorane {
+
+class Engine;
+
+// One choice of a menu.
+struct Choice {
+  std::array<std::string, 33> keys;  // 1..32; "NASI" marks an empty entry and ends the list
+  std::string caption;               // "NASI" empty slot, "MADA" hidden keyword choice
+  int32_t value = -1;                // the answer's value, or the string flag of a free-text slot
+  int32_t message_flag = -1;         // keyword choice: its message flag
+  int32_t max_length = -1;           // free-text slot: most characters accepted
+};
+
+// True when every byte is the lead or trail byte of a double-byte character.
+bool IsAllDoubleByte(const std::string& text);
+
+// Blends the 20 x 20 tile over `screen` at (x, y) with strength s:
+// (screen * (255 - s) + tile * s) / 256. Only where both exist.
+struct Plane;
+void BlendTile(Plane& screen, const Plane& tile, int x, int y, int s);
+
+class ChoiceMenu {
+ public:
+  enum State { kIdle = 0, kRequested = 1, kWaiting = 2, kPicked = 3, kTextTaken = 4 };
+  static constexpr size_t kBoxLimit = 50;  // bytes the edit box holds
+
+  explicit ChoiceMenu(Engine& m) : m_(m) {}
+
+  void Reset();
+  void Request(int32_t target);
+  // The selection step of the main loop: 1, or -1 with error_text set.
+  int Update();
+  // Reads the choice lines after the SELECT line.
+  int Parse();
+  void DrawMenu();
+  void DrawCaption(const std::string& text, int x, int y);
+
+  // Loads the keyword lines; a missing file fills the error slot (false).
+  bool LoadKeywordFile(const std::string& path, ErrorSlot& err);
+  // The keywords under `label` into choice c from key `position` on.
+  int LoadKeywords(Choice& c, const std::string& label, int& position);
+
+  // The keyword edit box. Typing replaces its text (cut to 50 bytes, never
+  // inside a character); keys: "enter", "up", "down", "escape".
+  void TypeText(const std::string& sjis);
+  void PressKey(const std::string& key);
+  void KeyEnter();
+  void KeyUpDown(bool down);
+
+  // Captions of the shown choices in block order.
+  std::vector<std::string> ShownCaptions() const;
+
+  int32_t state = kIdle;
+  int32_t target = 0;
+  int32_t picked = 0;
+  int32_t ime_request = 0;
+  int32_t next_slot = 1;
+  int32_t next_number = 1;
+  int32_t key_position = 0;
+  int32_t number_count = 0;
+  std::array<Choice, 10> choices;  // 1..9
+  std::string keyword_path;
+  std::vector<std::string> keyword_lines;
+  std::string error_text;
+
+  // The edit box model.
+  std::string box_text;
+  bool box_visible = false;
+  bool box_all_selected = false;
+
+ private:
+  int ParseFail(const std::string& f0, const std::string& text);
+  void CloseBox();
+  Engine& m_;
+};
+
+}  // namespace vorane

@@ -1,0 +1,131 @@
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "base/sjis.h"
+#include "base/sjtext.h"
+#include "script/flow_interpreter.h"
+#include "script/scene_interpreter.h"
+#include "tests/support/game.h"
+
+namespace vorane {
+namespace {
+
+using vtest::TestGame;
+
+TEST(Engine, CreationOrderStateAndCaption) {
+  HeadlessHost host;
+  EngineConfig cfg;
+  cfg.program_dir = "/nonexistent/";
+  cfg.exe_name = "vorane";
+  Engine m(host, cfg);
+  EXPECT_EQ(m.mode, kModeTitleLoad);
+  EXPECT_TRUE(m.timer_enabled());
+  EXPECT_EQ(SjisToUtf8(m.credit_text), "設定されていません");
+  EXPECT_EQ(SjisToUtf8(host.caption), "Vorane -起動中-");
+  // Nothing of the program folder exists: the pictures in creation order, the
+  // font warning, the window pictures, then the six sounds of the reset.
+  ASSERT_EQ(host.boxes.size(), 15u);
+  EXPECT_EQ(host.boxes[0].kind, "system");
+  EXPECT_EQ(SjisToUtf8(host.boxes[0].text),
+            "システムファイル\n\r/nonexistent/system\\cofee.bmp\n\rが見つかりません.");
+  EXPECT_EQ(host.boxes[5].kind, "warning");
+  EXPECT_EQ(SjisToUtf8(host.boxes[5].text),
+            "フォントファイル 「 FONT.BMP 」 が見つかりません\n\r「 ZENTYPE.EXE "
+            "」を実行し、フォントを作成してください.\n\r\n\r( VORANE.EXE "
+            "と同じフォルダに、同ファイルは設置して下さい )");
+  EXPECT_EQ(SjisToUtf8(host.boxes[8].text),
+            "システムファイル\n\r/nonexistent/system\\win_2.bmp\n\rが見つかりません.");
+  EXPECT_EQ(SjisToUtf8(host.boxes[9].text),
+            "システムファイル\n\r/nonexistent/system\\beep.wav\n\rが見つかりません.");
+  m.Tick();
+  EXPECT_EQ(m.mode, kModeTitleWait);
+  m.SetActive(false);
+  EXPECT_EQ(host.caption, "vorane - PAUSE! -");
+  m.SetActive(true);
+  EXPECT_EQ(host.caption, "vorane");
+}
+
+TEST(Engine, ReportsOnceWithBeepAndStopsTimer) {
+  TestGame e(vtest::Files{{"flow.txt", "#START\r\n&1 = 1\r\nBOGUS\r\n"}});
+  EXPECT_EQ(e.RunTicks(5), 1);
+  EXPECT_EQ(e.m->reports, 1);
+  EXPECT_FALSE(e.m->timer_enabled());
+  EXPECT_EQ(e.m->flags.num[1], 1);
+  ASSERT_FALSE(e.host.boxes.empty());
+  EXPECT_EQ(e.host.boxes.back().kind, "warning");
+  EXPECT_EQ(e.ErrorUtf8(),
+            e.m->flow->script.path() + "\n2 行\nBOGUS\n\n定義されていない命令です ( YFLAG ) .");
+  EXPECT_EQ(e.host.sounds.back().item, "beep");
+  EXPECT_EQ(e.host.sounds.back().op, "play");
+}
+
+TEST(Engine, LabelMissLeavesModeFlowRun) {
+  TestGame e(vtest::Files{{"flow.txt", "#BEGIN\r\nEND\r\n"}});
+  e.RunTicks(1);
+  EXPECT_EQ(e.m->mode, kModeFlowRun);
+  EXPECT_EQ(e.ErrorUtf8(),
+            e.m->flow->script.path() + "\n#START\n\nYFLAG のラベルが見つかりません( YFLAG ) .");
+}
+
+TEST(Engine, AdvanceInputCountsEachPressOnce) {
+  TestGame e(vtest::Files{{"flow.txt", "#START\r\nEND\r\n"}});
+  EXPECT_FALSE(e.m->AdvanceInput());
+  e.host.PressAdvance();
+  EXPECT_TRUE(e.m->AdvanceInput());
+  EXPECT_FALSE(e.m->AdvanceInput());  // taken out once counted
+  e.host.hold_right = true;
+  EXPECT_FALSE(e.m->AdvanceInput());  // right counts only in read scenes
+  e.m->flow->scene_seen = 1;
+  EXPECT_TRUE(e.m->AdvanceInput());
+  e.host.hold_right = false;
+  e.m->menu.skip_on = true;
+  EXPECT_TRUE(e.m->AdvanceInput());
+  e.m->menu.skip_on = false;
+  e.host.auto_advance = true;
+  EXPECT_TRUE(e.m->AdvanceInput());
+  EXPECT_TRUE(e.m->AdvanceInput());  // a held button stays true
+}
+
+TEST(Engine, ModeHaltedRunsNothing) {
+  TestGame e(vtest::Files{{"flow.txt", "#START\r\nBOGUS\r\n"}});
+  e.m->mode = kModeHalted;
+  int presents = e.host.presents;
+  e.RunTicks(3);
+  EXPECT_EQ(e.m->reports, 0);
+  EXPECT_EQ(e.host.presents, presents);
+}
+
+TEST(Engine, PassLimitStopsAnEndlessTick) {
+  TestGame e(vtest::Files{{"flow.txt", "#START\r\nWHILE,&1,=,0,do,x\r\n}\r\n"}});
+  e.m->max_passes = 1000;
+  e.RunTicks(1);
+  EXPECT_TRUE(e.m->pass_limit_hit);
+}
+
+TEST(Engine, TitleMenuRestartsTheGame) {
+  TestGame e(vtest::Files{{"flow.txt", "#START\r\nINC&,1\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
+                          {"s.txt", "#S\r\n@WAIT,100\r\n}\r\n"}});
+  e.RunTicks(1);
+  EXPECT_EQ(e.m->flags.num[1], 1);
+  e.host.confirm_answer = false;
+  EXPECT_TRUE(e.m->MenuAction("mn_title"));
+  EXPECT_EQ(e.m->flags.num[1], 1);  // answered No
+  e.host.confirm_answer = true;
+  EXPECT_TRUE(e.m->MenuAction("pop_title"));
+  EXPECT_EQ(e.m->mode, kModeFlowStart);
+  EXPECT_EQ(e.m->flags.num[1], 0);
+  EXPECT_FALSE(e.m->MenuAction("no_such_item"));
+}
+
+TEST(Random, SequenceAfterProgramStart) {
+  ProgramRandom r;
+  int got[5];
+  for (int& g : got) g = r.Next(100);
+  EXPECT_EQ(std::vector<int>(got, got + 5), (std::vector<int>{0, 3, 86, 20, 27}));
+  ProgramRandom z;
+  EXPECT_EQ(z.Next(0), 0);
+}
+
+}  // namespace
+}  // namespace vorane

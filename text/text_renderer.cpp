@@ -1,0 +1,314 @@
+#include "text/text_renderer.h"
+
+#include <algorithm>
+
+#include "base/sjis.h"
+#include "base/sjtext.h"
+#include "engine/engine.h"
+#include "engine/engine_sound.h"
+#include "script/expressions.h"
+#include "script/flow_interpreter.h"
+#include "script/scene_interpreter.h"
+
+namespace vorane {
+namespace {
+
+bool IsClosingMark(unsigned char l, unsigned char t) {
+  if (l != 0x81) return false;
+  switch (t) {
+    case 0x41:
+    case 0x42:
+    case 0x44:
+    case 0x43:
+    case 0x60:
+    case 0x5B:
+    case 0x49:
+    case 0x76:
+    case 0x78:
+    case 0x48:
+    case 0x6A:
+    case 0x84:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsOpeningBracket(unsigned char l, unsigned char t) {
+  return l == 0x81 && (t == 0x75 || t == 0x77 || t == 0x69 || t == 0x83);
+}
+
+}  // namespace
+
+bool GlyphCell(unsigned char lead, unsigned char trail, int* cell_x, int* cell_y) {
+  int row;
+  if (lead >= 0x81 && lead <= 0x9F)
+    row = lead - 0x81;
+  else if (lead >= 0xE0 && lead <= 0xFC)
+    row = lead - 0xC1;
+  else
+    return false;
+  if (trail < 0x40) return false;
+  *cell_x = 20 * (trail - 0x40);
+  *cell_y = 20 * row;
+  return true;
+}
+
+void DrawGlyph(Plane& screen, const IndexedImage& font, int x, int y, int cell_x, int cell_y,
+               int red, int green, int blue) {
+  // Per level: the weight of the old byte and the colour's share, so a pixel
+  // costs three multiply-adds. Levels above 15 (a foreign file) count as 15.
+  int keep[16], add[16][3];
+  const int colour[3] = {blue, green, red};
+  for (int v = 1; v < 16; ++v) {
+    const int a = 16 * v + 15;
+    keep[v] = 255 - a;
+    for (int k = 0; k < 3; ++k) add[v][k] = colour[k] * a;
+  }
+  // Only the part of the cell inside both the font picture and the screen.
+  const int c0 = std::max({0, -cell_x, -x});
+  const int r0 = std::max({0, -cell_y, -y});
+  const int c1 = std::min({20, font.width - cell_x, screen.width - x});
+  const int r1 = std::min({20, font.height - cell_y, screen.height - y});
+  for (int r = r0; r < r1; ++r) {
+    const uint8_t* levels = font.Row(cell_y + r) + cell_x;
+    uint8_t* p = screen.At(x + c0, y + r);
+    for (int c = c0; c < c1; ++c, p += 3) {
+      int v = levels[c];
+      if (v == 0) continue;
+      if (v > 15) v = 15;
+      p[0] = static_cast<uint8_t>((p[0] * keep[v] + add[v][0]) >> 8);
+      p[1] = static_cast<uint8_t>((p[1] * keep[v] + add[v][1]) >> 8);
+      p[2] = static_cast<uint8_t>((p[2] * keep[v] + add[v][2]) >> 8);
+    }
+  }
+}
+
+void TextRenderer::Reset() {
+  red = green = blue = 255;
+  read_pos = 0;
+  line_active = 0;
+  wait_mode = 0;
+  pen_x = pen_y = 0;
+  hang = 0;
+  tick_count = 0;
+  m_.scene->lines_changed = 0;
+}
+
+bool TextRenderer::FastDisplay() const {
+  return m_.flow->scene_seen >= 0 && m_.menu.fast;
+}
+
+void TextRenderer::Error(const std::string& message) {
+  const ScriptText& s = m_.scene->script;
+  m_.err.Set(SpacedLineError(s.path(), s.cursor, message));
+}
+
+void TextRenderer::Step() {
+  if (line_active == 0) return FetchLine();
+  const int limit = FastDisplay() ? -1 : message_speed;
+  ++tick_count;
+  if (!(limit < tick_count)) {
+    m_.yield = 1;
+    return;
+  }
+  ProcessUnit();
+}
+
+void TextRenderer::FetchLine() {
+  ScriptText& s = m_.scene->script;
+  read_pos = 0;
+  while (s.cursor < s.LineCount()) {
+    ++s.cursor;
+    if (s.cursor >= s.LineCount()) {
+      Error(
+          SJ("解析がファイルの末端まで達しました. ( XFLAG@WIN ) .\n"
+             "@WIN のあと文を書いていないか、｝ を定義し忘れています."));
+      return;
+    }
+    const std::string& f0 = s.FieldsOf(s.cursor)[0];
+    if (!f0.empty() && f0[0] == '}') {
+      ++s.cursor;
+      m_.mode = kModeSceneRun;
+      return;
+    }
+    if (f0.compare(0, 2, "//") == 0) continue;
+    line_active = 1;
+    return;
+  }
+}
+
+void TextRenderer::LineBreak() {
+  pen_x = 0;
+  pen_y += 20;
+  hang = 0;
+}
+
+void TextRenderer::ProcessUnit() {
+  ScriptText& s = m_.scene->script;
+  const std::string& line = s.Line(s.cursor);
+  const size_t n = line.size();
+  if (static_cast<size_t>(read_pos) < n) {
+    const unsigned char b = static_cast<unsigned char>(line[static_cast<size_t>(read_pos)]);
+    if (IsLeadByte(b)) {
+      if (static_cast<size_t>(read_pos) + 1 >= n) {
+        // A lead byte at the very end has no partner: nothing to draw.
+        ++read_pos;
+      } else {
+        PlaceGlyph(b, static_cast<unsigned char>(line[static_cast<size_t>(read_pos) + 1]));
+      }
+    } else {
+      ++read_pos;
+      switch (b) {
+        case '<':
+          LineBreak();
+          m_.StartRingEntry();
+          break;
+        case '#':
+          mark_counter = 0;
+          wait_mode = 2;
+          idle_ticks = 0;
+          m_.yield = 1;
+          m_.StartRingEntry();
+          break;
+        case '>':
+          mark_counter = 0;
+          wait_mode = 1;
+          idle_ticks = 0;
+          m_.yield = 1;
+          break;
+        case '&':
+        case '$':
+          InsertFlag(static_cast<char>(b));
+          if (m_.err.pending()) return;
+          break;
+        case '*':
+          SetColour();
+          if (m_.err.pending()) return;
+          break;
+        case '!':
+          m_.sound->PlayItem("effect");
+          break;
+        default:
+          break;  // any other single byte shows nothing and costs no time
+      }
+    }
+  }
+  // The line may have grown (flag values), so measure it again.
+  if (static_cast<size_t>(read_pos) >= s.Line(s.cursor).size()) line_active = 0;
+}
+
+void TextRenderer::PlaceGlyph(unsigned char lead, unsigned char trail) {
+  const WindowRecord& w = m_.scene->windows.rec[static_cast<size_t>(window)];
+  const int64_t width = w.width;
+  if (pen_x < width - 40) {
+    if (pen_x >= width - 60 && IsOpeningBracket(lead, trail)) LineBreak();
+  } else {
+    if (IsClosingMark(lead, trail) && hang == 0) hang = 2;
+    if (hang == 0 || hang == 1)
+      LineBreak();
+    else
+      hang = 1;  // drawn past the limit, in the right margin
+  }
+  int cx, cy;
+  if (GlyphCell(lead, trail, &cx, &cy))
+    DrawGlyph(m_.main_plane, m_.scene->font, w.x + 20 + pen_x, w.y + 20 + pen_y, cx, cy, red, green,
+              blue);
+  read_pos += 2;
+  pen_x += 20;
+  tick_count = 0;
+  if (message_speed >= 0 && !FastDisplay()) m_.yield = 1;
+  m_.AppendRingText(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+}
+
+void TextRenderer::InsertFlag(char tag) {
+  ScriptText& s = m_.scene->script;
+  m_.scene->lines_changed = 1;
+  std::string line = s.Line(s.cursor);
+  const size_t close = line.find(tag, static_cast<size_t>(read_pos));
+  const bool number = tag == '&';
+  if (close == std::string::npos)
+    return Error(number ? SJ("数字フラグ「 && 」が「 && 」で閉じていません.")
+                        : SJ("文字フラグ「 $ 」が「 $ 」で閉じていません."));
+  const int32_t i =
+      FieldAsNumber(std::string_view(line).substr(static_cast<size_t>(read_pos),
+                                                  close - static_cast<size_t>(read_pos)),
+                    -1);
+  if (i < 1 || i > 256)
+    return Error(
+        number ? SJ("数字フラグ「 && 」と「 && 」の間が数字ではないか、範囲(1-256)を越えています.")
+               : SJ("文字フラグ「 $ 」と「 $ 」の間が数字ではないか、範囲(1-256)を越えています."));
+  const size_t k = static_cast<size_t>(i);
+  line.insert(close + 1,
+              number ? Expressions::ToFullWidthDigits(m_.flags.num[k]) : m_.flags.str[k]);
+  s.SetLine(s.cursor, std::move(line));
+  read_pos = static_cast<int32_t>(close + 1);
+}
+
+void TextRenderer::SetColour() {
+  const ScriptText& s = m_.scene->script;
+  m_.scene->lines_changed = 1;
+  const std::string& line = s.Line(s.cursor);
+  const size_t start = static_cast<size_t>(read_pos);
+  const size_t close = line.find('*', start);
+  if (close == std::string::npos)
+    return Error(SJ("FONT COLOR 指定「 * 」が「 * 」で閉じていません."));
+  if (close != start + 6) return Error(SJ("色の指定は *RRGGBB* の16進数にして下さい."));
+  auto component = [&](size_t at) { return FieldAsNumber("$" + line.substr(at, 2), -1); };
+  int v = component(start);
+  if (v < 0 || v > 255) return Error(SJ("文字色赤(R)が範囲(0-255)を越えています."));
+  red = v;
+  v = component(start + 2);
+  if (v < 0 || v > 255) return Error(SJ("文字色緑(G)が範囲(0-255)を越えています."));
+  green = v;
+  v = component(start + 4);
+  if (v < 0 || v > 255) return Error(SJ("文字色青(B)が範囲(0-255)を越えています."));
+  blue = v;
+  read_pos = static_cast<int32_t>(close + 1);
+}
+
+void TextRenderer::MarkPosition(int* x, int* y) const {
+  const WindowRecord& w = m_.scene->windows.rec[static_cast<size_t>(window)];
+  *x = w.x + 20 + pen_x;
+  *y = w.y + 20 + pen_y;
+}
+
+void TextRenderer::EraseMark() {
+  int x, y;
+  MarkPosition(&x, &y);
+  CopyArea(m_.scene->layer, m_.main_plane, x, y, 20, 20);
+}
+
+void TextRenderer::ClearPage() {
+  m_.scene->ClearWindowText(window);
+  pen_x = pen_y = 0;
+  hang = 0;
+}
+
+void TextRenderer::AnimateWait() {
+  ++idle_ticks;
+  const Plane* strip;
+  int frame;
+  if (idle_ticks <= 1800) {
+    ++mark_counter;
+    if (wait_mode == 1) {
+      if (mark_counter > 31) mark_counter = 0;
+      frame = mark_counter / 4;
+      strip = &m_.scene->next;
+    } else {
+      if (mark_counter > 79) mark_counter = 0;
+      frame = mark_counter / 10;
+      strip = &m_.scene->page;
+    }
+  } else {
+    ++mark_counter;
+    if (mark_counter > 239) mark_counter = 0;
+    frame = mark_counter / 30;
+    strip = &m_.scene->cofee;
+  }
+  int x, y;
+  MarkPosition(&x, &y);
+  CopyPiece(*strip, 20 * frame, 0, 20, 20, m_.main_plane, x, y);
+}
+
+}  // namespace vorane
