@@ -210,6 +210,7 @@ void SceneInterpreter::LoadTitlePicture() {
 
 void SceneInterpreter::Reset() {
   script.Reset();
+  lines_changed = 0;
   label = std::string(kNasi);
   windows.Reset();
 }
@@ -217,6 +218,7 @@ void SceneInterpreter::Reset() {
 void SceneInterpreter::Load(const std::string& path) {
   if (path == script.path()) return;
   script.set_path(path);
+  lines_changed = 0;
   std::string error;
   if (!script.ReadScriptFile(path, &error)) m_.err.Set(error);
 }
@@ -435,7 +437,12 @@ void SceneInterpreter::Step() {
       ++s.cursor;
       return;
     case kClose:
-      if (lines_changed == 1) s.set_path(std::string(kNasi));
+      // Lines that carry expanded flag values are dropped, so the next
+      // showing of a scene of this file lays out the text the file holds.
+      if (lines_changed == 1) {
+        s.set_path(std::string(kNasi));
+        lines_changed = 0;
+      }
       m_.flags.msg[static_cast<size_t>(m_.flow->scene_message_flag)] = 1;
       m_.mode = kModeFlowRun;
       return;

@@ -49,6 +49,9 @@ class SceneInterpreter {
   std::string label{kNasi};
   int32_t wait_counter = 0;
   int32_t wait_for_key = 0;
+  // Set when the text renderer wrote expanded flag values into the held
+  // lines; stays set until the file is read again, whatever text blocks and
+  // clears come in between, so no showing inherits another's values.
   int32_t lines_changed = 0;
 
   MessageWindows windows;

@@ -92,7 +92,6 @@ void TextRenderer::Reset() {
   pen_x = pen_y = 0;
   hang = 0;
   tick_count = 0;
-  m_.scene->lines_changed = 0;
 }
 
 bool TextRenderer::FastDisplay() const {

@@ -28,7 +28,7 @@ class TextRenderer {
   explicit TextRenderer(Engine& m) : m_(m) {}
 
   // Colour white, pen and read position to the start, no wait, tick count 0;
-  // also clears the scene's lines-changed switch.
+  // the scene keeps its lines-changed switch until its file is read again.
   void Reset();
   // Engine mode 330: fetches the next text line or processes one unit.
   void Step();

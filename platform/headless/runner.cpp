@@ -38,7 +38,10 @@ const char kUsage[] =
     "  --auto               the advance input is true on every tick\n"
     "  --fast               the fast-display option is checked from the start\n"
     "  --answer TEXT        repeatable: typed into the keyword box when a choice waits\n"
-    "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"\n"
+    "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"; actions: advance,\n"
+    "                       hold right, release right, type TEXT, menu NAME, and\n"
+    "                       key enter|up|down|escape (the keyword box) or key other\n"
+    "                       (any other key pressed on the main window)\n"
     "  --confirm yes|no     the answer to every confirmation box (default yes)\n"
     "  --save-on-prompt new|none   what the save dialog opened by SAVE does\n"
     "  --load FILE          load this save file at the start\n"
@@ -191,8 +194,9 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
     } else if (action == "hold" || action == "release") {
       if (e.arg != "right") return bad(action + " takes right");
     } else if (action == "key") {
-      if (e.arg != "enter" && e.arg != "up" && e.arg != "down" && e.arg != "escape")
-        return bad("key takes enter, up, down or escape");
+      if (e.arg != "enter" && e.arg != "up" && e.arg != "down" && e.arg != "escape" &&
+          e.arg != "other")
+        return bad("key takes enter, up, down, escape or other");
     } else if (action == "menu") {
       if (e.arg.empty()) return bad("menu needs an item name");
     } else if (action != "type") {
@@ -382,6 +386,8 @@ int RunHeadless(int argc, char** argv) {
         host.hold_right = false;
       else if (e.action == "type")
         m.choices->TypeText(Utf8ToSjis(e.arg));
+      else if (e.action == "key" && e.arg == "other")
+        m.OnKeyPress();
       else if (e.action == "key")
         m.choices->PressKey(e.arg);
       else if (e.action == "menu" && !m.MenuAction(e.arg)) {

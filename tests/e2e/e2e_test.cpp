@@ -22,7 +22,7 @@
 //                          memo.1; VALUE a number, true, false, null or "TEXT"
 //   soundat T ITEM OP [ARG]  some sound operation at tick T matches
 //   ini PATH SECTION KEY "TEXT"  a key of an INI file of the game copy (read as Shift_JIS)
-//   corpus REL DEST        copies ../shared/corpus/REL into the game as DEST (before the run)
+//   data REL DEST          copies tests/data/REL into the game as DEST (before the run)
 // TEXT uses \n, \r, \t, \" and \\ escapes; {game} stands for the game folder
 // (its path without the final separator).
 #include <gtest/gtest.h>
@@ -162,9 +162,9 @@ TEST_P(E2E, Plays) {
       vtest::MakeTestProgram(work / "program");
       args.push_back("--program-dir");
       args.push_back((work / "program").string());
-    } else if (w[0] == "corpus") {
+    } else if (w[0] == "data") {
       fs::create_directories((game / w[2]).parent_path());
-      fs::copy_file(fs::path(VORANE_SHARED_DIR) / "corpus" / w[1], game / w[2],
+      fs::copy_file(fs::path(VORANE_TEST_DATA_DIR) / w[1], game / w[2],
                     fs::copy_options::overwrite_existing);
     } else if (w[0] == "input") {
       schedule += line.substr(6) + "\n";

@@ -9,7 +9,7 @@ namespace vorane {
 namespace {
 
 std::string Corpus(const std::string& rel) {
-  std::ifstream in(std::string(VORANE_SHARED_DIR) + "/corpus/wav/" + rel, std::ios::binary);
+  std::ifstream in(std::string(VORANE_TEST_DATA_DIR) + "/wav/" + rel, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

@@ -13,7 +13,7 @@
 namespace vorane {
 namespace {
 
-const std::string kSuite = std::string(VORANE_SHARED_DIR) + "/corpus/bmpsuite/";
+const std::string kSuite = std::string(VORANE_TEST_DATA_DIR) + "/bmpsuite/";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

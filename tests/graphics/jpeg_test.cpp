@@ -17,7 +17,7 @@
 namespace vorane {
 namespace {
 
-const std::string kCorpus = std::string(VORANE_SHARED_DIR) + "/corpus/jpeg/";
+const std::string kCorpus = std::string(VORANE_TEST_DATA_DIR) + "/jpeg/";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

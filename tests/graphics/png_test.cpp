@@ -15,7 +15,7 @@
 namespace vorane {
 namespace {
 
-const std::string kSuite = std::string(VORANE_SHARED_DIR) + "/corpus/pngsuite/";
+const std::string kSuite = std::string(VORANE_TEST_DATA_DIR) + "/pngsuite/";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
