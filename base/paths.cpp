@@ -1,6 +1,10 @@
 #include "base/paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <fstream>
@@ -65,17 +69,24 @@ bool FindNoCase(const fs::path& dir, const std::string& name, std::string* found
 
 }  // namespace
 
-fs::path ResolvePath(std::string_view sjis_path) {
-  const std::string sjis = NormalizeSeparators(sjis_path);
+namespace {
+
+// Resolves the script's part of a path under `base`, a folder taken as the
+// operating system names it.
+fs::path ResolveUnder(const fs::path& base, std::string_view script_part) {
+  const std::string sjis = NormalizeSeparators(script_part);
   const std::string utf8 = SjisToUtf8(sjis);
   std::error_code ec;
-  if (utf8.empty() || fs::exists(fs::path(utf8), ec)) return fs::path(utf8);
+  if (utf8.empty()) return base;
+  const fs::path direct = base.empty() ? fs::path(utf8) : base / fs::path(utf8).relative_path();
+  if (fs::exists(direct, ec)) return direct;
 
   // Walk the components ('/' is never a trail byte, so splitting the
   // Shift_JIS bytes is safe). Each one is tried as written, then without
   // regard to letter case; both in UTF-8 and, for games unpacked with their
   // original Shift_JIS file names, as the raw bytes.
-  fs::path result = sjis[0] == '/' ? fs::path("/") : fs::path();
+  fs::path result = base;
+  if (base.empty() && sjis[0] == '/') result = fs::path("/");
   bool lost = false;  // once a component is missing, keep the rest as written
   size_t start = 0;
   while (start <= sjis.size()) {
@@ -106,6 +117,42 @@ fs::path ResolvePath(std::string_view sjis_path) {
   return result;
 }
 
+}  // namespace
+
+fs::path ResolvePath(std::string_view sjis_path) {
+  std::string folder;
+  std::string_view rest;
+  if (UnwrapOsName(sjis_path, &folder, &rest)) return ResolveUnder(fs::path(folder), rest);
+  return ResolveUnder(fs::path(), sjis_path);
+}
+
+std::string EngineFolder(const fs::path& folder) {
+  std::string raw = folder.string();
+  if (raw.empty() || raw.back() != '/') raw.push_back('/');
+  return WrapOsName(raw);
+}
+
+bool OsPathToShiftJis(const fs::path& p, std::string* sjis) {
+  bool ok = true;
+  const std::string& raw = p.native();
+  std::string out = Utf8ToSjis(raw, &ok);
+  if (ok && SjisToUtf8(out) == raw) {
+    *sjis = std::move(out);
+    return true;
+  }
+  return false;
+}
+
+fs::path OsPathFromShiftJis(std::string_view sjis) {
+  fs::path as_utf8(SjisToUtf8(sjis));
+  std::error_code ec;
+  if (fs::exists(as_utf8, ec)) return as_utf8;
+  // A folder kept under its raw Shift_JIS name.
+  fs::path as_raw{std::string(sjis)};
+  if (fs::exists(as_raw, ec)) return as_raw;
+  return as_utf8;
+}
+
 bool FileExists(std::string_view sjis_path) {
   std::error_code ec;
   return fs::is_regular_file(ResolvePath(sjis_path), ec);
@@ -116,17 +163,31 @@ bool FolderExists(std::string_view sjis_path) {
   return fs::is_directory(ResolvePath(sjis_path), ec);
 }
 
-std::string PathToSjis(const fs::path& p) {
-  return Utf8ToSjis(p.string());
-}
-
 bool ReadWholeFile(const fs::path& p, std::string* out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) return false;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  // Opened without blocking, so a FIFO cannot hang the engine; only a regular
+  // file (or a link to one) is read, and never beyond the size it had when
+  // opened, so a device such as /dev/zero cannot grow memory without end.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string data(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < data.size()) {
+    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  data.resize(got);
   *out = std::move(data);
   return true;
 }

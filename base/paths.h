@@ -13,9 +13,11 @@ namespace vorane {
 // double-byte character (the second byte of 表 or ソ is 0x5C).
 std::string NormalizeSeparators(std::string_view sjis_path);
 
-// Resolves a Shift_JIS path to a file-system path: separators normalised, bytes
-// converted to UTF-8, and, when the exact name does not exist, each component
-// matched without regard to ASCII letter case in its folder. A path that cannot
+// Resolves an engine path to a file-system path. A leading wrapped folder
+// (EngineFolder) is taken byte for byte; the part a script supplied after it
+// has its separators normalised, its bytes converted to UTF-8, and, when the
+// exact name does not exist, each component matched without regard to ASCII
+// letter case in its folder (also as raw Shift_JIS bytes). A path that cannot
 // be found resolves to its plain conversion (which then does not exist).
 std::filesystem::path ResolvePath(std::string_view sjis_path);
 
@@ -25,11 +27,23 @@ bool FileExists(std::string_view sjis_path);
 // True when the Shift_JIS path names an existing folder (after resolution).
 bool FolderExists(std::string_view sjis_path);
 
-// A file-system path as Shift_JIS bytes (for building game paths from real
-// folders). Characters without a CP932 form become '?'.
-std::string PathToSjis(const std::filesystem::path& p);
+// The engine's form of a folder the operating system gave us (a game folder
+// or the program folder): its bytes wrapped unconverted (see WrapOsName),
+// ending with a separator, ready for script names to be appended. Paths built
+// on it resolve to exactly that folder, and messages show it as the
+// operating system names it, whatever the folder's name holds (accents,
+// emoji, raw Shift_JIS bytes, a backslash).
+std::string EngineFolder(const std::filesystem::path& folder);
 
-// Reads a whole file; false if it cannot be opened or read.
+// A file-system path as true Shift_JIS bytes, where a file must store it that
+// way (the game registry). False when Shift_JIS cannot hold the name.
+bool OsPathToShiftJis(const std::filesystem::path& p, std::string* sjis);
+// The file-system path a Shift_JIS path stands for: its UTF-8 form, or the
+// raw bytes when a folder is kept under its Shift_JIS name.
+std::filesystem::path OsPathFromShiftJis(std::string_view sjis);
+
+// Reads a whole regular file (a link to one is fine); false for anything else
+// (a folder, a FIFO, a device) and when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& p, std::string* out);
 
 // Writes a file through a temporary file in the same folder and a rename, so a

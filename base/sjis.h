@@ -17,6 +17,20 @@ constexpr bool IsLeadByte(unsigned char b) {
 // always valid UTF-8 and conversion never fails.
 std::string SjisToUtf8(std::string_view sjis);
 
+// A name the operating system gave us (a game or program folder) carried
+// inside engine text without any conversion. Every path component that holds a
+// byte above 0x7F or a '\\' has all its bytes written as two-byte characters
+// of the user-defined area (lead 0xF0-0xF3, trail 0x80-0xBF); other components
+// stay as they are; the name ends with the mark kOsNameEnd. No script rule
+// touches these bytes (no trail byte is a separator or a letter), SjisToUtf8
+// shows the name as the operating system spells it, and ResolvePath takes it
+// byte for byte.
+inline constexpr std::string_view kOsNameEnd = "\xF4\x80";
+std::string WrapOsName(std::string_view raw);
+// Splits engine text that begins with a wrapped name: *raw gets its bytes and
+// *rest what follows the end mark. False when the text holds no wrapped name.
+bool UnwrapOsName(std::string_view text, std::string* raw, std::string_view* rest);
+
 // UTF-8 to CP932 bytes. Characters without a CP932 form become '?'.
 // Sets *ok (when given) to false if any character had to be replaced.
 std::string Utf8ToSjis(std::string_view utf8, bool* ok = nullptr);

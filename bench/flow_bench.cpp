@@ -36,7 +36,7 @@ void BM_FlowWhileLoop(benchmark::State& state) {
     cfg.program_dir = "/nonexistent/";
     vorane::Engine m(host, cfg);
     m.Tick();
-    std::string folder = vorane::PathToSjis(dir) + "/";
+    std::string folder = vorane::EngineFolder(dir);
     m.StartGame("bench", folder + "flow.txt", folder);
     m.mode = vorane::kModeFlowRun;
     m.flow->Enter();

@@ -64,6 +64,12 @@ void Engine::SystemFileBox(const std::string& path) {
   host_.ShowSystemBox(SystemFileBoxText(path));
 }
 
+void Engine::ReportWriteFailure(const std::string& path) {
+  host_.ShowWarning(path + SJ("\n\nファイルを保存できませんでした. "
+                              "前のファイルはそのまま残っています.\n"
+                              "保存先のフォルダに書き込めるか確かめてください."));
+}
+
 void Engine::SystemReset() {
   sound->LoadSystemSounds();
   sound->bgm_volume = 0;

@@ -98,6 +98,10 @@ class Engine {
   bool timer_enabled() const { return timer_enabled_; }
   // Shows a system-file box for a missing file under system\.
   void SystemFileBox(const std::string& path);
+  // Tells the player in a warning box that a file kept for them (a save, the
+  // read flags, the memo, game.ini, a shortcut) could not be written. The
+  // earlier file is left as it was and the game goes on.
+  void ReportWriteFailure(const std::string& path);
   // The next value 0..max-1 of the program-wide generator.
   int32_t Random(int32_t max) { return random_.Next(max); }
 

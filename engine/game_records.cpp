@@ -63,7 +63,8 @@ void GameRecords::Load() {
   } else {
     std::error_code ec;
     fs::create_directory(ResolvePath(folder), ec);
-    WriteFileAtomic(ResolvePath(folder + "mesflag.mfg"), EncodeReadFlags(m_.flags.msg));
+    if (!WriteFileAtomic(ResolvePath(folder + "mesflag.mfg"), EncodeReadFlags(m_.flags.msg)))
+      m_.ReportWriteFailure(folder + "mesflag.mfg");
   }
   m_.memo_lines.clear();
   std::string memo;
@@ -82,18 +83,20 @@ void GameRecords::Load() {
       }
     }
     if (!line.empty()) m_.memo_lines.push_back(line);
-  } else {
-    WriteFileAtomic(ResolvePath(folder + "usermemo.txt"), "");
+  } else if (!WriteFileAtomic(ResolvePath(folder + "usermemo.txt"), "")) {
+    m_.ReportWriteFailure(folder + "usermemo.txt");
   }
 }
 
 void GameRecords::Save() {
   if (m_.mode <= kModeFlowStart) return;
   const std::string folder = SaveFolder();
-  WriteFileAtomic(ResolvePath(folder + "mesflag.mfg"), EncodeReadFlags(m_.flags.msg));
+  if (!WriteFileAtomic(ResolvePath(folder + "mesflag.mfg"), EncodeReadFlags(m_.flags.msg)))
+    m_.ReportWriteFailure(folder + "mesflag.mfg");
   std::string memo;
   for (const auto& l : m_.memo_lines) memo += l + "\r\n";
-  WriteFileAtomic(ResolvePath(folder + "usermemo.txt"), memo);
+  if (!WriteFileAtomic(ResolvePath(folder + "usermemo.txt"), memo))
+    m_.ReportWriteFailure(folder + "usermemo.txt");
 }
 
 }  // namespace vorane

@@ -82,8 +82,14 @@ bool NewSave(Engine& m, const std::string& comment, int enter, bool confirm, std
   fs::create_directory(ResolvePath(folder), ec);
   int n = NextNewSaveNumber(m.game_folder, static_cast<int>(ListSaves(m.game_folder).size()));
   std::string nm = std::to_string(n);
-  if (!WriteSaveFile(ResolvePath(folder + nm + ".sav"), CurrentSaveData(m))) return false;
-  if (!RecordSave(m.game_folder, nm, comment, enter, confirm)) return false;
+  if (!WriteSaveFile(ResolvePath(folder + nm + ".sav"), CurrentSaveData(m))) {
+    m.ReportWriteFailure(folder + nm + ".sav");
+    return false;
+  }
+  if (!RecordSave(m.game_folder, nm, comment, enter, confirm)) {
+    m.ReportWriteFailure(folder + "game.ini");
+    return false;
+  }
   m.host().Waves().Play("ok");
   if (name) *name = nm;
   return true;

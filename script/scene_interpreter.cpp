@@ -349,7 +349,7 @@ void SceneInterpreter::MakeUrl(const Fields& f) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     if (IsLeadByte(c)) {
       ++i;
-    } else if (c == '\\' || c == '/' || c == ':') {
+    } else if (c == '\\' || c == '/' || c == ':' || c == '\0') {
       unsafe = true;
     }
   }
@@ -362,7 +362,8 @@ void SceneInterpreter::MakeUrl(const Fields& f) {
   IniFile ini;
   ini.Load(file);
   ini.WriteString("InternetShortcut", "URL", f[2]);
-  if (!ini.Save(file)) return LineError(SJ("ショートカットファイルを書き込めません ( XFLAG ) ."));
+  // A shortcut that cannot be written is told, and the scene goes on.
+  if (!ini.Save(file)) m_.ReportWriteFailure(folder + name + ".url");
   ++script.cursor;
 }
 

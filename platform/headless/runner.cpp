@@ -221,11 +221,20 @@ std::string ExeFolder() {
 bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
   std::error_code ec;
   fs::path p(game);
-  if (fs::is_regular_file(p, ec)) {
+  // Only a regular file (or a link to one) is read: a FIFO or a device given
+  // as the menu file is refused at once instead of blocking or reading without end.
+  auto regular = [&](const fs::path& f) {
+    if (fs::is_regular_file(f, ec)) return true;
+    *why = f.string() + " is not a regular file: a game menu file must be one";
+    return false;
+  };
+  if (fs::is_directory(p, ec)) {
+    // A folder: its menu file is looked for below.
+  } else if (fs::exists(p, ec) || fs::is_symlink(p, ec)) {
+    if (!regular(p)) return false;
     *out = fs::absolute(p, ec).lexically_normal();
     return true;
-  }
-  if (!fs::is_directory(p, ec)) {
+  } else {
     *why = "no game menu file or folder at " + game;
     return false;
   }
@@ -236,12 +245,14 @@ bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower == "game.vora3") {
+      if (!regular(it->path())) return false;
       *out = fs::absolute(it->path(), ec).lexically_normal();
       return true;
     }
     if (lower.size() > 6 && lower.substr(lower.size() - 6) == ".vora3") menus.push_back(it->path());
   }
   if (menus.size() == 1) {
+    if (!regular(menus[0])) return false;
     *out = fs::absolute(menus[0], ec).lexically_normal();
     return true;
   }
@@ -332,7 +343,10 @@ int RunHeadless(int argc, char** argv) {
     return 2;
   }
   IniFile menu;
-  menu.Load(menu_file);
+  if (!menu.Load(menu_file)) {
+    std::cerr << "vorane-run: cannot read the game menu file " << menu_file.string() << "\n";
+    return 2;
+  }
   std::string title = menu.ReadString("GAME", "TITLE", "NONE");
   std::string ystart = menu.ReadString("GAME", "YSTART", "NONE");
   if (title == "NONE" || ystart == "NONE") {
@@ -340,7 +354,7 @@ int RunHeadless(int argc, char** argv) {
               << SjisToUtf8(SJ(" に書かれた情報は\n正しい書式で記述されていません.")) << "\n";
     return 2;
   }
-  std::string folder = PathToSjis(menu_file.parent_path()) + "/";
+  std::string folder = EngineFolder(menu_file.parent_path());
 
   HeadlessHost host;
   host.confirm_answer = o.confirm;
@@ -348,8 +362,8 @@ int RunHeadless(int argc, char** argv) {
   host.auto_advance = o.auto_advance;
 
   EngineConfig cfg;
-  cfg.program_dir = o.program_dir.empty() ? PathToSjis(ExeFolder())
-                                          : PathToSjis(fs::absolute(o.program_dir)) + "/";
+  cfg.program_dir =
+      EngineFolder(o.program_dir.empty() ? fs::path(ExeFolder()) : fs::absolute(o.program_dir));
   cfg.exe_name = "vorane-run";
   Engine m(host, cfg);
   m.max_passes = o.max_passes;
@@ -361,7 +375,7 @@ int RunHeadless(int argc, char** argv) {
   host.sounds.push_back({0, "select", "play", "null"});
   m.StartGame(title, folder + ystart, folder);
   if (!o.load_file.empty()) {
-    m.LoadSaveFile(PathToSjis(fs::absolute(o.load_file)));
+    m.LoadSaveFile(WrapOsName(fs::absolute(o.load_file).string()));
   }
 
   size_t next_event = 0;

@@ -31,7 +31,7 @@ class PathsOnDisk : public ::testing::Test {
     std::ofstream(root_ / "Scene" / "Sub" / "A01.TXT") << "x";
     std::ofstream(root_ / "Scene" / "表.txt") << "y";
   }
-  std::string Base() { return PathToSjis(root_) + "/"; }
+  std::string Base() { return EngineFolder(root_); }
   fs::path root_;
 };
 

@@ -54,8 +54,8 @@ TEST(Engine, ReportsOnceWithBeepAndStopsTimer) {
   EXPECT_EQ(e.m->flags.num[1], 1);
   ASSERT_FALSE(e.host.boxes.empty());
   EXPECT_EQ(e.host.boxes.back().kind, "warning");
-  EXPECT_EQ(e.ErrorUtf8(),
-            e.m->flow->script.path() + "\n2 行\nBOGUS\n\n定義されていない命令です ( YFLAG ) .");
+  EXPECT_EQ(e.ErrorUtf8(), SjisToUtf8(e.m->flow->script.path()) +
+                               "\n2 行\nBOGUS\n\n定義されていない命令です ( YFLAG ) .");
   EXPECT_EQ(e.host.sounds.back().item, "beep");
   EXPECT_EQ(e.host.sounds.back().op, "play");
 }
@@ -64,8 +64,8 @@ TEST(Engine, LabelMissLeavesModeFlowRun) {
   TestGame e(vtest::Files{{"flow.txt", "#BEGIN\r\nEND\r\n"}});
   e.RunTicks(1);
   EXPECT_EQ(e.m->mode, kModeFlowRun);
-  EXPECT_EQ(e.ErrorUtf8(),
-            e.m->flow->script.path() + "\n#START\n\nYFLAG のラベルが見つかりません( YFLAG ) .");
+  EXPECT_EQ(e.ErrorUtf8(), SjisToUtf8(e.m->flow->script.path()) +
+                               "\n#START\n\nYFLAG のラベルが見つかりません( YFLAG ) .");
 }
 
 TEST(Engine, AdvanceInputCountsEachPressOnce) {

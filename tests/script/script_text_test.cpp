@@ -142,7 +142,7 @@ TEST(ScriptText, ReadFileKeepsPathAndReportsMissing) {
   fs::create_directories(dir);
   std::ofstream(dir / "a.txt", std::ios::binary) << "x\r\ny";
   ScriptText s;
-  std::string path = PathToSjis(dir) + "/A.TXT";
+  std::string path = EngineFolder(dir) + "A.TXT";
   std::string error;
   EXPECT_TRUE(s.ReadScriptFile(path, &error));
   EXPECT_EQ(s.LineCount(), 2);

@@ -31,10 +31,10 @@ fs::path MakeFolder(const std::string& name, const std::map<std::string, std::st
 TestGame::TestGame(const std::map<std::string, std::string>& files, const std::string& name) {
   dir = MakeFolder(name, files);
   vorane::EngineConfig cfg;
-  cfg.program_dir = vorane::PathToSjis(dir / "program") + "/";
+  cfg.program_dir = vorane::EngineFolder(dir / "program");
   m = std::make_unique<vorane::Engine>(host, cfg);
   m->Tick();  // title load
-  std::string folder = vorane::PathToSjis(dir) + "/";
+  std::string folder = vorane::EngineFolder(dir);
   m->StartGame("Test", folder + "flow.txt", folder);
 }
 
