@@ -422,4 +422,22 @@ void Engine::OnKeyPress() {
   renderer->idle_ticks = 0;
 }
 
+void Engine::MainWindowKey(MainKey key) {
+  OnKeyPress();
+  if (key == MainKey::kAltReturn) {
+    MenuAction("MN_KAIZOUDO");
+    return;
+  }
+  if (mode == kModeTitleWait) {
+    if (key != MainKey::kEscape) OpenLauncher();
+    return;
+  }
+  if (mode >= kModeFlowStart && key == MainKey::kEscape) host_.ShowPopupMenu();
+}
+
+void Engine::OpenLauncher() {
+  sound->PlayItem("select");
+  host_.RunLauncher(*this);
+}
+
 }  // namespace vorane

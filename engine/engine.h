@@ -80,6 +80,14 @@ class Engine {
   // A key press on the main window outside any edit box: the idle counter of
   // the text wait starts again.
   void OnKeyPress();
+  // The keys the main window acts on, beyond the three input states.
+  enum class MainKey { kOther, kEscape, kAltReturn };
+  // A key pressed on the main window (no edit box has the focus): Alt+Return
+  // switches the display; on the title screen any key but Escape opens the
+  // launcher; during a game Escape opens the pop-up menu.
+  void MainWindowKey(MainKey key);
+  // Plays "select" and shows the launcher (title screen).
+  void OpenLauncher();
 
   // The seen indicator: erase at both places.
   void EraseSeenIndicator();

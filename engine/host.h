@@ -56,6 +56,9 @@ class Host {
   virtual void RunSaveDialog(Engine& m) = 0;
   virtual void RunLoadDialog(Engine& m) = 0;
   virtual void RunAbout(Engine& m) = 0;
+  // The game launcher, opened by a key on the title screen. Starting a game
+  // there calls Engine::StartGame before the dialog closes.
+  virtual void RunLauncher(Engine&) {}
 
   // The 16 ms tick timer; the core switches it off for reports and dialogs.
   virtual void SetTimerEnabled(bool on) = 0;
