@@ -19,6 +19,7 @@
 #include "base/sjtext.h"
 #include "engine/engine.h"
 #include "graphics/png_io.h"
+#include "platform/desktop/program_folder.h"
 #include "platform/headless/headless_host.h"
 #include "script/flow_interpreter.h"
 #include "script/message_windows.h"
@@ -209,12 +210,6 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
   return true;
 }
 
-std::string ExeFolder() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "./";
-  return exe.parent_path().string() + "/";
-}
 
 // Finds the game menu file: the file given, or game.vora3 (any case) in the
 // folder given, or the only *.vora3 there.
@@ -363,7 +358,7 @@ int RunHeadless(int argc, char** argv) {
 
   EngineConfig cfg;
   cfg.program_dir =
-      EngineFolder(o.program_dir.empty() ? fs::path(ExeFolder()) : fs::absolute(o.program_dir));
+      EngineFolder(o.program_dir.empty() ? FindProgramFolder() : fs::absolute(o.program_dir));
   cfg.exe_name = "vorane-run";
   Engine m(host, cfg);
   m.max_passes = o.max_passes;
