@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "base/sjis.h"
@@ -52,6 +54,47 @@ TEST_F(PathsOnDisk, FindsFilesStoredUnderTheirShiftJisBytes) {
   std::ofstream(root_ / raw / "A.BMP") << "z";
   EXPECT_TRUE(FileExists(Base() + raw + "\\a.bmp"));
   EXPECT_EQ(ResolvePath(Base() + raw + "\\a.bmp"), root_ / raw / "A.BMP");
+}
+
+TEST_F(PathsOnDisk, TheFolderIsTakenAsItIsOnlyTheScriptPartIsFolded) {
+  // The folder's own name is matched exactly: a folder "Game" is not found
+  // through "game", while the script's part finds any letter case.
+  fs::create_directories(root_ / "Game" / "Data");
+  std::ofstream(root_ / "Game" / "Data" / "X.TXT") << "x";
+  EXPECT_TRUE(FileExists(EngineFolder(root_ / "Game") + "data\\x.txt"));
+  EXPECT_FALSE(FileExists(EngineFolder(root_ / "game") + "data\\x.txt"));
+  // A backslash in the folder's name is a character of the name.
+  fs::create_directories(root_ / "a\\b");
+  std::ofstream(root_ / "a\\b" / "f.txt") << "y";
+  EXPECT_EQ(ResolvePath(EngineFolder(root_ / "a\\b") + "F.TXT"), root_ / "a\\b" / "f.txt");
+  EXPECT_FALSE(FolderExists(EngineFolder(root_ / "a") + "b"));
+}
+
+TEST_F(PathsOnDisk, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root_ / "zero");
+  fs::create_symlink(root_ / "Scene" / "Sub" / "A01.TXT", root_ / "link.txt");
+  std::string got = "untouched";
+  EXPECT_FALSE(ReadWholeFile(root_ / "fifo", &got));   // would block
+  EXPECT_FALSE(ReadWholeFile(root_ / "zero", &got));   // would never end
+  EXPECT_FALSE(ReadWholeFile(root_ / "Scene", &got));  // a folder
+  EXPECT_FALSE(ReadWholeFile(root_ / "missing", &got));
+  EXPECT_EQ(got, "untouched");
+  EXPECT_TRUE(ReadWholeFile(root_ / "link.txt", &got));
+  EXPECT_EQ(got, "x");
+}
+
+TEST_F(PathsOnDisk, ShiftJisFormsOfFoldersForFilesThatStoreThem) {
+  std::string sjis;
+  ASSERT_TRUE(OsPathToShiftJis(root_ / "ゲーム", &sjis));
+  EXPECT_EQ(sjis, Utf8ToSjis((root_ / "ゲーム").string()));
+  EXPECT_EQ(OsPathFromShiftJis(sjis), root_ / "ゲーム");
+  EXPECT_FALSE(OsPathToShiftJis(root_ / "Téléchargements", &sjis));
+  EXPECT_FALSE(OsPathToShiftJis(root_ / "🎮", &sjis));
+  // A folder kept under its raw Shift_JIS bytes is found by those bytes.
+  const std::string raw = Utf8ToSjis("背景");
+  fs::create_directories(root_ / raw);
+  EXPECT_EQ(OsPathFromShiftJis((root_ / raw).string()), root_ / raw);
 }
 
 TEST_F(PathsOnDisk, AtomicWriteReplacesWholeFile) {
