@@ -70,6 +70,12 @@ void Engine::ReportWriteFailure(const std::string& path) {
                               "保存先のフォルダに書き込めるか確かめてください."));
 }
 
+bool Engine::WriteForPlayer(const std::string& path, std::string_view data) {
+  if (host_.Files().WriteWhole(ResolvePath(path), data)) return true;
+  ReportWriteFailure(path);
+  return false;
+}
+
 void Engine::SystemReset() {
   sound->LoadSystemSounds();
   sound->bgm_volume = 0;

@@ -110,6 +110,9 @@ class Engine {
   // read flags, the memo, game.ini, a shortcut) could not be written. The
   // earlier file is left as it was and the game goes on.
   void ReportWriteFailure(const std::string& path);
+  // Writes a file kept for the player (an engine path) through the host's
+  // writer; a failure is told with ReportWriteFailure. False on failure.
+  bool WriteForPlayer(const std::string& path, std::string_view data);
   // The next value 0..max-1 of the program-wide generator.
   int32_t Random(int32_t max) { return random_.Next(max); }
 

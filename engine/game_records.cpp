@@ -63,8 +63,7 @@ void GameRecords::Load() {
   } else {
     std::error_code ec;
     fs::create_directory(ResolvePath(folder), ec);
-    if (!WriteFileAtomic(ResolvePath(folder + "mesflag.mfg"), EncodeReadFlags(m_.flags.msg)))
-      m_.ReportWriteFailure(folder + "mesflag.mfg");
+    m_.WriteForPlayer(folder + "mesflag.mfg", EncodeReadFlags(m_.flags.msg));
   }
   m_.memo_lines.clear();
   std::string memo;
@@ -83,20 +82,18 @@ void GameRecords::Load() {
       }
     }
     if (!line.empty()) m_.memo_lines.push_back(line);
-  } else if (!WriteFileAtomic(ResolvePath(folder + "usermemo.txt"), "")) {
-    m_.ReportWriteFailure(folder + "usermemo.txt");
+  } else {
+    m_.WriteForPlayer(folder + "usermemo.txt", "");
   }
 }
 
 void GameRecords::Save() {
   if (m_.mode <= kModeFlowStart) return;
   const std::string folder = SaveFolder();
-  if (!WriteFileAtomic(ResolvePath(folder + "mesflag.mfg"), EncodeReadFlags(m_.flags.msg)))
-    m_.ReportWriteFailure(folder + "mesflag.mfg");
+  m_.WriteForPlayer(folder + "mesflag.mfg", EncodeReadFlags(m_.flags.msg));
   std::string memo;
   for (const auto& l : m_.memo_lines) memo += l + "\r\n";
-  if (!WriteFileAtomic(ResolvePath(folder + "usermemo.txt"), memo))
-    m_.ReportWriteFailure(folder + "usermemo.txt");
+  m_.WriteForPlayer(folder + "usermemo.txt", memo);
 }
 
 }  // namespace vorane

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_writer.h"
+
 namespace vorane {
 
 class Engine;
@@ -78,6 +80,12 @@ class Host {
   virtual void OpenTarget(const std::string& target) = 0;
 
   virtual WaveList& Waves() = 0;
+
+  // Where the files kept for the player are written.
+  virtual FileWriter& Files() {
+    static FileWriter disk;
+    return disk;
+  }
 
   // The window caption (Shift_JIS).
   virtual void SetCaption(const std::string& caption) = 0;

@@ -64,16 +64,16 @@ SaveData CurrentSaveData(const Engine& m) {
   return d;
 }
 
-bool RecordSave(const std::string& game_folder, const std::string& name, const std::string& comment,
-                int enter, bool confirm) {
-  fs::path ini_path = ResolvePath(SaveFolderOf(game_folder)) / "game.ini";
+bool RecordSave(Engine& m, const std::string& name, const std::string& comment, int enter,
+                bool confirm) {
+  const std::string ini_path = SaveFolderOf(m.game_folder) + "game.ini";
   IniFile ini;
-  ini.Load(ini_path);
+  ini.Load(ResolvePath(ini_path));
   ini.WriteQuoted("COMMENT", name, comment);
   ini.WriteString("MENU", "LIST", name);
   ini.WriteInteger("MENU", "ENTER", enter);
   ini.WriteBool("MENU", "KAKUNIN", confirm);
-  return ini.Save(ini_path);
+  return m.WriteForPlayer(ini_path, ini.Text());
 }
 
 bool NewSave(Engine& m, const std::string& comment, int enter, bool confirm, std::string* name) {
@@ -82,14 +82,8 @@ bool NewSave(Engine& m, const std::string& comment, int enter, bool confirm, std
   fs::create_directory(ResolvePath(folder), ec);
   int n = NextNewSaveNumber(m.game_folder, static_cast<int>(ListSaves(m.game_folder).size()));
   std::string nm = std::to_string(n);
-  if (!WriteSaveFile(ResolvePath(folder + nm + ".sav"), CurrentSaveData(m))) {
-    m.ReportWriteFailure(folder + nm + ".sav");
-    return false;
-  }
-  if (!RecordSave(m.game_folder, nm, comment, enter, confirm)) {
-    m.ReportWriteFailure(folder + "game.ini");
-    return false;
-  }
+  if (!m.WriteForPlayer(folder + nm + ".sav", EncodeSaveFile(CurrentSaveData(m)))) return false;
+  if (!RecordSave(m, nm, comment, enter, confirm)) return false;
   m.host().Waves().Play("ok");
   if (name) *name = nm;
   return true;

@@ -36,7 +36,7 @@ SaveData CurrentSaveData(const Engine& m);
 bool NewSave(Engine& m, const std::string& comment, int enter, bool confirm, std::string* name);
 
 // Writes MENU/LIST, MENU/ENTER, MENU/KAKUNIN and COMMENT/name to game.ini.
-bool RecordSave(const std::string& game_folder, const std::string& name, const std::string& comment,
-                int enter, bool confirm);
+bool RecordSave(Engine& m, const std::string& name, const std::string& comment, int enter,
+                bool confirm);
 
 }  // namespace vorane

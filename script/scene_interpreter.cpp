@@ -363,7 +363,7 @@ void SceneInterpreter::MakeUrl(const Fields& f) {
   ini.Load(file);
   ini.WriteString("InternetShortcut", "URL", f[2]);
   // A shortcut that cannot be written is told, and the scene goes on.
-  if (!ini.Save(file)) m_.ReportWriteFailure(folder + name + ".url");
+  m_.WriteForPlayer(folder + name + ".url", ini.Text());
   ++script.cursor;
 }
 

@@ -65,6 +65,9 @@ class HeadlessHost : public Host, public WaveList {
   void ConsumeButtons(bool button1, bool button2) override;
   void OpenTarget(const std::string& target) override { opened.push_back(target); }
   WaveList& Waves() override { return *this; }
+  // A writer tests may put in place of the disk (one that fails, say).
+  FileWriter* files = nullptr;
+  FileWriter& Files() override { return files ? *files : Host::Files(); }
   void SetCaption(const std::string& c) override { caption = c; }
   void Present(const Plane&) override { ++presents; }
   std::string NowText() override { return "2026/12/15 12:00:00"; }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -27,7 +31,8 @@ TEST(Paths, BackslashBecomesSlashButNotInsideCharacters) {
 class PathsOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / "vorane-paths";
+    // Unique to the process: test processes run in parallel.
+    root_ = fs::path(testing::TempDir()) / ("vorane-paths-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "Scene" / "Sub");
     std::ofstream(root_ / "Scene" / "Sub" / "A01.TXT") << "x";
@@ -95,6 +100,55 @@ TEST_F(PathsOnDisk, ShiftJisFormsOfFoldersForFilesThatStoreThem) {
   const std::string raw = Utf8ToSjis("背景");
   fs::create_directories(root_ / raw);
   EXPECT_EQ(OsPathFromShiftJis((root_ / raw).string()), root_ / raw);
+}
+
+// A process killed at any moment while it replaces a file leaves either the
+// earlier file or the new one, never a mixture or a truncated file.
+TEST_F(PathsOnDisk, AWriterKilledAtAnyMomentLeavesAWholeFile) {
+  const fs::path p = root_ / "save.bin";
+  const std::string earlier(3 << 20, 'a');
+  const std::string newer(3 << 20, 'b');
+  ASSERT_TRUE(WriteFileAtomic(p, earlier));
+  for (int round = 0; round < 25; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        WriteFileAtomic(p, newer);
+        WriteFileAtomic(p, earlier);
+      }
+    }
+    ::usleep(static_cast<useconds_t>(1000 + 1700 * round));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::string got;
+    ASSERT_TRUE(ReadWholeFile(p, &got));
+    ASSERT_TRUE(got == earlier || got == newer) << "round " << round << ": " << got.size();
+  }
+}
+
+// A full disk: the write fails, the earlier file stays, no temporary file is
+// left behind. The child process gets a file-size limit below the new file.
+TEST_F(PathsOnDisk, AFullDiskKeepsTheEarlierFile) {
+  const fs::path p = root_ / "flags.mfg";
+  ASSERT_TRUE(WriteFileAtomic(p, "earlier"));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(WriteFileAtomic(p, std::string(100000, 'x')) ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write claimed success";
+  std::string got;
+  ASSERT_TRUE(ReadWholeFile(p, &got));
+  EXPECT_EQ(got, "earlier");
+  for (const auto& e : fs::directory_iterator(root_))
+    EXPECT_EQ(e.path().filename().string().find("flags.mfg."), std::string::npos) << e.path();
 }
 
 TEST_F(PathsOnDisk, AtomicWriteReplacesWholeFile) {

@@ -17,7 +17,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 TEST(Opener, TargetIsOneArgumentAndNeverAShellCommand) {
-  fs::path dir = fs::path(testing::TempDir()) / "vorane-opener";
+  fs::path dir = fs::path(testing::TempDir()) / ("vorane-opener-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   // A stand-in opener that records how many arguments it got and the first one.

@@ -1,6 +1,7 @@
 #include "script/script_text.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -138,7 +139,7 @@ TEST(ScriptText, LabelsAndArguments) {
 
 TEST(ScriptText, ReadFileKeepsPathAndReportsMissing) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(testing::TempDir()) / "vorane-st";
+  fs::path dir = fs::path(testing::TempDir()) / ("vorane-st-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "a.txt", std::ios::binary) << "x\r\ny";
   ScriptText s;

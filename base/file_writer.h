@@ -1,0 +1,25 @@
+// The seam through which every file kept for the player is written (saves,
+// read flags, memo, game.ini, shortcuts, the game registry). The engine
+// writes through the writer its platform gives; tests give writers that fail
+// as a full or read-only disk would.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "base/paths.h"
+
+namespace vorane {
+
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  // Writes the whole file or nothing: the earlier file stays as it was until
+  // the new one is complete (a temporary file renamed over it). False on any
+  // failure.
+  virtual bool WriteWhole(const std::filesystem::path& p, std::string_view data) {
+    return WriteFileAtomic(p, data);
+  }
+};
+
+}  // namespace vorane
