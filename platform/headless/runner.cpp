@@ -38,6 +38,7 @@ const char kUsage[] =
     "  --ticks N            stop after N ticks (default 1000000)\n"
     "  --auto               the advance input is true on every tick\n"
     "  --fast               the fast-display option is checked from the start\n"
+    "  --keep-playing       at END, restart the game at its title and play on (soak runs)\n"
     "  --answer TEXT        repeatable: typed into the keyword box when a choice waits\n"
     "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"; actions: advance,\n"
     "                       hold right, release right, type TEXT, menu NAME, and\n"
@@ -62,6 +63,7 @@ struct Options {
   int64_t ticks = 1000000;
   bool auto_advance = false;
   bool fast = false;
+  bool keep_playing = false;
   std::vector<std::string> answers;  // UTF-8
   std::string input_file;
   bool confirm = true;
@@ -104,6 +106,8 @@ int ParseArgs(int argc, char** argv, Options* o) {
       o->auto_advance = true;
     } else if (k == "--fast") {
       o->fast = true;
+    } else if (k == "--keep-playing") {
+      o->keep_playing = true;
     } else if (k == "--ticks" || k == "--max-passes") {
       int64_t n;
       if (!value(&v) || !ParseInt(v, &n) || n < 0) return Usage(k + " needs a number");
@@ -426,6 +430,14 @@ int RunHeadless(int argc, char** argv) {
                 << " passes without yielding (a script loop without a hand-off)\n";
       status = 1;
       break;
+    }
+    if (m.reports > 0 && m.game_ended && o.keep_playing) {
+      // The player starts the game again from the menu; the reports so far
+      // were the closing messages only.
+      m.reports = 0;
+      m.game_ended = false;
+      m.MenuAction("mn_title");
+      continue;
     }
     if (m.reports > 0) break;
   }
