@@ -219,6 +219,7 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
   return true;
 }
 
+
 // Finds the game menu file: the file given, or game.vora3 (any case) in the
 // folder given, or the only *.vora3 there.
 bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
