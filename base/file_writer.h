@@ -22,4 +22,10 @@ class FileWriter {
   }
 };
 
+// The writer that writes to the disk.
+inline FileWriter& DiskWriter() {
+  static FileWriter disk;
+  return disk;
+}
+
 }  // namespace vorane

@@ -82,10 +82,7 @@ class Host {
   virtual WaveList& Waves() = 0;
 
   // Where the files kept for the player are written.
-  virtual FileWriter& Files() {
-    static FileWriter disk;
-    return disk;
-  }
+  virtual FileWriter& Files() { return DiskWriter(); }
 
   // The window caption (Shift_JIS).
   virtual void SetCaption(const std::string& caption) = 0;

@@ -75,8 +75,8 @@ bool DecodeSaveFile(const std::string& bytes, SaveData* d) {
   return true;
 }
 
-bool WriteSaveFile(const std::filesystem::path& p, const SaveData& d) {
-  return WriteFileAtomic(p, EncodeSaveFile(d));
+bool WriteSaveFile(const std::filesystem::path& p, const SaveData& d, FileWriter& files) {
+  return files.WriteWhole(p, EncodeSaveFile(d));
 }
 
 bool ReadSaveFile(const std::filesystem::path& p, SaveData* d) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/file_writer.h"
+
 namespace vorane {
 
 struct SaveData {
@@ -25,7 +27,8 @@ std::string EncodeSaveFile(const SaveData& d);
 // text without its zero byte where it belongs, or a file that ends early.
 bool DecodeSaveFile(const std::string& bytes, SaveData* d);
 
-bool WriteSaveFile(const std::filesystem::path& p, const SaveData& d);
+bool WriteSaveFile(const std::filesystem::path& p, const SaveData& d,
+                   FileWriter& files = DiskWriter());
 bool ReadSaveFile(const std::filesystem::path& p, SaveData* d);
 
 }  // namespace vorane

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/sjis.h"
 #include "engine/engine.h"
-#include "save/save_list.h"
+#include "save/load_dialog_model.h"
+#include "save/save_dialog_model.h"
 
 namespace vorane {
 
@@ -54,7 +56,27 @@ void HeadlessHost::Load(std::string_view item, const Wave&, bool, std::string_vi
 }
 
 void HeadlessHost::RunSaveDialog(Engine& m) {
-  if (save_prompt == SavePrompt::kNew) NewSave(m, m.save_point.comment, 0, true, nullptr);
+  if (save_prompt == SavePrompt::kNone) return;
+  // The settings come from game.ini as the dialog would show them.
+  SaveDialogModel dialog(m);
+  dialog.NewSave();
+  // "完了". After a failed save the closing question is asked (and recorded)
+  // as in the window; with no further input for the dialog it closes whatever
+  // the answer.
+  dialog.RequestClose();
+  dialog.Close();
+}
+
+void HeadlessHost::RunLoadDialog(Engine& m) {
+  if (load_prompt.empty()) return;
+  LoadDialogModel dialog(m);
+  if (load_prompt != "selected") {
+    std::string name = Utf8ToSjis(load_prompt);
+    if (name.size() > 4 && name.ends_with(".sav")) name.resize(name.size() - 4);
+    dialog.Click(FindListed(dialog.items(), name));
+  }
+  dialog.Load();
+  dialog.Close(dialog.width(), dialog.height());
 }
 
 InputState HeadlessHost::ReadInput() {

@@ -28,7 +28,13 @@ class HeadlessHost : public Host, public WaveList {
 
   // Options.
   bool confirm_answer = true;
+  // The save dialog opened by SAVE: kNew makes a new save and closes it;
+  // kNone leaves it untouched.
   SavePrompt save_prompt = SavePrompt::kNone;
+  // The load dialog: empty leaves it untouched; otherwise the save of that
+  // name (as listed, without ".sav") is clicked, or with "selected" the item
+  // the dialog selects on opening is kept, then "ロード" and "完了" are pressed.
+  std::string load_prompt;
   // The tick being run (0 before the first counted tick).
   int64_t tick = 0;
   // Input: held states, and a one-tick advance press.
@@ -58,7 +64,7 @@ class HeadlessHost : public Host, public WaveList {
   void ShowInfo(const std::string& text) override { Record("info", text); }
   void ShowSystemBox(const std::string& text) override { Record("system", text); }
   void RunSaveDialog(Engine& m) override;
-  void RunLoadDialog(Engine&) override {}
+  void RunLoadDialog(Engine& m) override;
   void RunAbout(Engine&) override {}
   void SetTimerEnabled(bool on) override { timer = on; }
   InputState ReadInput() override;

@@ -21,6 +21,7 @@
 #include "graphics/png_io.h"
 #include "platform/desktop/program_folder.h"
 #include "platform/headless/headless_host.h"
+#include "save/save_list.h"
 #include "script/flow_interpreter.h"
 #include "script/message_windows.h"
 #include "script/scene_interpreter.h"
@@ -46,6 +47,9 @@ const char kUsage[] =
     "                       (any other key pressed on the main window)\n"
     "  --confirm yes|no     the answer to every confirmation box (default yes)\n"
     "  --save-on-prompt new|none   what the save dialog opened by SAVE does\n"
+    "  --load-on-prompt NAME|selected|none  what the load dialog (menu mn_load) does:\n"
+    "                       load the save NAME as listed (1 for 1.sav), or the one it\n"
+    "                       selects on opening; none leaves it (default)\n"
     "  --load FILE          load this save file at the start\n"
     "  --program-dir DIR    the folder of system\\ and font.bmp\n"
     "  --shot FILE.png      write the MAIN plane when the run stops\n"
@@ -68,6 +72,7 @@ struct Options {
   std::string input_file;
   bool confirm = true;
   HeadlessHost::SavePrompt save_prompt = HeadlessHost::SavePrompt::kNone;
+  std::string load_prompt;  // UTF-8; empty for none
   std::string load_file;
   std::string program_dir;
   std::string shot;
@@ -125,6 +130,10 @@ int ParseArgs(int argc, char** argv, Options* o) {
         return Usage("--save-on-prompt takes new or none");
       o->save_prompt =
           v == "new" ? HeadlessHost::SavePrompt::kNew : HeadlessHost::SavePrompt::kNone;
+    } else if (k == "--load-on-prompt") {
+      if (!value(&v) || v.empty())
+        return Usage("--load-on-prompt takes a save name, selected or none");
+      o->load_prompt = v == "none" ? "" : v;
     } else if (k == "--load") {
       if (!value(&o->load_file)) return Usage("--load needs a file");
     } else if (k == "--program-dir") {
@@ -320,7 +329,32 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
   std::vector<std::string> caps = m.choices->ShownCaptions();
   if (m.choices->state == ChoiceMenu::kIdle) caps.clear();
   for (size_t i = 0; i < caps.size(); ++i) j << (i ? ", " : "") << JsonQuote(SjisToUtf8(caps[i]));
-  j << "], \"box\": " << JsonQuote(SjisToUtf8(m.choices->box_text)) << "}\n";
+  j << "], \"box\": " << JsonQuote(SjisToUtf8(m.choices->box_text)) << "},\n";
+  // The save files in the dialogs' order, and what the dialogs keep in game.ini.
+  j << "  \"saves\": [";
+  const std::string save_folder = SaveFolderOf(m.game_folder);
+  first = true;
+  for (const SaveEntry& e : ShownSaves(m.game_folder)) {
+    j << (first ? "\n" : ",\n")
+      << "    {\"file\": " << JsonQuote(SjisToUtf8(e.path.substr(save_folder.size())))
+      << ", \"comment\": " << JsonQuote(SjisToUtf8(e.comment)) << "}";
+    first = false;
+  }
+  j << (first ? "" : "\n  ") << "],\n  \"game_ini\": {";
+  IniFile game_ini;
+  game_ini.Load(GameIniPath(m.game_folder));
+  const char* const sections[] = {"MENU", "COMMENT"};
+  for (const char* section : sections) {
+    j << (section == sections[0] ? "\n" : ",\n") << "    \"" << section << "\": {";
+    first = true;
+    for (const std::string& key : game_ini.Keys(section)) {
+      j << (first ? "" : ", ") << JsonQuote(SjisToUtf8(key)) << ": "
+        << JsonQuote(SjisToUtf8(game_ini.ReadString(section, key, "")));
+      first = false;
+    }
+    j << "}";
+  }
+  j << "\n  }\n";
   j << "}\n";
   if (!WriteFileAtomic(file, j.str()))
     std::cerr << "vorane-run: cannot write the state file " << file << "\n";
@@ -358,6 +392,7 @@ int RunHeadless(int argc, char** argv) {
   HeadlessHost host;
   host.confirm_answer = o.confirm;
   host.save_prompt = o.save_prompt;
+  host.load_prompt = o.load_prompt;
   host.auto_advance = o.auto_advance;
 
   EngineConfig cfg;

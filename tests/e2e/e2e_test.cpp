@@ -18,8 +18,10 @@
 //   stderr "TEXT"          standard error contains TEXT
 //   pixel T X Y B G R      MAIN pixel after tick T
 //   file PATH HEX          a file of the game copy holds exactly these bytes
-//   json PATH VALUE        a value of the state file: PATH like windows.0.open or
-//                          memo.1; VALUE a number, true, false, null or "TEXT"
+//   json PATH VALUE        a value of the state file: PATH like windows.0.open,
+//                          memo.1 or game_ini.COMMENT.1; VALUE a number, true,
+//                          false, null or "TEXT"
+//   json PATH count N      the number of items of an array
 //   soundat T ITEM OP [ARG]  some sound operation at tick T matches
 //   ini PATH SECTION KEY "TEXT"  a key of an INI file of the game copy (read as Shift_JIS)
 //   data REL DEST          copies tests/data/REL into the game as DEST (before the run)
@@ -256,13 +258,19 @@ TEST_P(E2E, Plays) {
       const vtest::Json* node = &st;
       std::istringstream path(w[1]);
       for (std::string part; std::getline(path, part, '.');) {
-        if (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0]))) {
+        // A number indexes an array; in an object it is a key (game_ini.COMMENT.1).
+        if (node->type != vtest::Json::kObject && !part.empty() &&
+            std::isdigit(static_cast<unsigned char>(part[0]))) {
           ASSERT_LT(std::stoul(part), node->arr.size()) << w[1];
           node = &(*node)[std::stoul(part)];
         } else {
           ASSERT_TRUE(node->has(part)) << w[1];
           node = &(*node)[part];
         }
+      }
+      if (w[2] == "count" && w.size() > 3) {
+        EXPECT_EQ(node->arr.size(), std::stoul(w[3]));
+        continue;
       }
       const std::string& want = w[2];
       if (want[0] == '"')
