@@ -22,10 +22,12 @@ Rgb SkyAt(double y) {
   return Ramp(kSky, y);
 }
 
-// The ridge of the hill, in screen rows, for a screen column.
+// The ridge of the hill, in screen rows, for a screen column. It repeats
+// every 640 columns, so that the night can scroll round without a seam.
 double RidgeAt(double x) {
-  return 390 - 62 * std::exp(-std::pow((x - 455) / 230, 2)) - 5 * std::sin(x / 41) -
-         3 * std::sin(x / 13 + 1);
+  const double turn = 2 * kPi * x / 640;
+  double bump = std::pow(0.5 + 0.5 * std::cos(turn - 2 * kPi * 455 / 640), 2);
+  return 392 - 64 * bump - 5 * std::sin(5 * turn) - 3 * std::sin(16 * turn + 1);
 }
 
 // The lone tree on the hill: a trunk that widens at its foot, two branches
@@ -97,11 +99,16 @@ double StarRadius(double angle, double outer, double inner) {
 vorane::Plane NightSky() {
   Canvas c(640, 480, {});
   c.Each([](double, double y, Rgb) { return SkyAt(y); });
-  // A faint band of the Milky Way from the lower left to the upper right.
+  // A faint band of the Milky Way rising to the right. Band and grain repeat
+  // every 640 columns (the grain is sampled round a cylinder).
   c.Each([](double x, double y, Rgb p) {
-    double d = (x * 0.5 + y - 420) / 1.118;  // distance from the band's middle line
-    double band = std::exp(-d * d / (2 * 55.0 * 55.0));
-    double grain = 0.55 + 0.45 * Fbm(x / 90, y / 90, 7, 3);
+    const double turn = 2 * kPi * x / 640;
+    double d =
+        y - (250 - 110 * std::sin(turn / 2 + 0.2) * std::sin(turn / 2 + 0.2) - 30 * std::sin(turn));
+    double band = std::exp(-d * d / (2 * 50.0 * 50.0));
+    const double ring = 640 / (2 * kPi * 90);
+    double grain = 0.55 + 0.225 * (Fbm(ring * std::cos(turn) + 50, y / 90, 7, 3) +
+                                   Fbm(ring * std::sin(turn) + 90, y / 90, 8, 3));
     return Add(p, Rgb{70, 66, 110}, 0.32 * band * grain * (1 - Smooth(300, 460, y)));
   });
   Stars(c, 20261215, 320, 0, 330, 470);
