@@ -25,6 +25,13 @@
 //   soundat T ITEM OP [ARG]  some sound operation at tick T matches
 //   ini PATH SECTION KEY "TEXT"  a key of an INI file of the game copy (read as Shift_JIS)
 //   data REL DEST          copies tests/data/REL into the game as DEST (before the run)
+//   game DIR               plays the repository's folder DIR (games/demo, say) instead
+//                          of this folder's files: copied byte for byte, without its
+//                          save\ and url\ folders (a player's own files)
+//   again                  the statements after it are a further run of vorane-run on
+//                          the same game copy (save files, read flags and memo kept):
+//                          its own args, input and checks; "program", "data" and
+//                          "game" hold for every run
 // TEXT uses \n, \r, \t, \" and \\ escapes; {game} stands for the game folder
 // (its path without the final separator).
 #include <gtest/gtest.h>
@@ -34,6 +41,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -117,6 +125,37 @@ void CopyGame(const fs::path& from, const fs::path& to) {
   }
 }
 
+// A game folder of the repository, as it is: its scripts are Shift_JIS already.
+// The save and url folders hold what a player's runs left there; a test starts
+// without them.
+void CopyRepositoryGame(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
+       ++it) {
+    fs::path rel = fs::relative(it->path(), from);
+    if (it.depth() == 0 && it->is_directory()) {
+      std::string name = rel.string();
+      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (name == "save" || name == "url") {
+        it.disable_recursion_pending();
+        continue;
+      }
+    }
+    if (it->is_directory())
+      fs::create_directories(to / rel);
+    else
+      fs::copy_file(it->path(), to / rel, fs::copy_options::overwrite_existing);
+  }
+}
+
+// One run of vorane-run: its own arguments, input schedule and checks.
+struct RunPlan {
+  std::vector<std::string> args;
+  std::string schedule;
+  std::vector<std::string> checks;
+  std::set<int64_t> shot_ticks;
+};
+
 struct RunResult {
   int status = -1;
   std::string err;
@@ -134,67 +173,10 @@ std::string ShellQuote(const std::string& s) {
   return out + "'";
 }
 
-class E2E : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(E2E, Plays) {
-  const fs::path src = fs::path(VORANE_E2E_DIR) / GetParam();
-  const fs::path work = fs::path(testing::TempDir()) /
-                        ("vorane-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  const fs::path game = work / "game";
-  CopyGame(src, game);
-
-  std::vector<std::string> args;
-  std::string schedule;
-  std::vector<std::string> checks;
-  std::set<int64_t> shot_ticks;
-  std::istringstream ex(ReadFile(src / "expect"));
-  for (std::string line; std::getline(ex, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    auto w = Words(line);
-    if (w.empty()) continue;
-    if (w[0] == "args") {
-      for (size_t i = 1; i < w.size(); ++i) {
-        std::string a = w[i];
-        size_t p = a.find("{game}");
-        if (p != std::string::npos) a.replace(p, 6, game.string());
-        args.push_back(a);
-      }
-    } else if (w[0] == "program") {
-      vtest::MakeTestProgram(work / "program");
-      args.push_back("--program-dir");
-      args.push_back((work / "program").string());
-    } else if (w[0] == "data") {
-      fs::create_directories((game / w[2]).parent_path());
-      fs::copy_file(fs::path(VORANE_TEST_DATA_DIR) / w[1], game / w[2],
-                    fs::copy_options::overwrite_existing);
-    } else if (w[0] == "input") {
-      schedule += line.substr(6) + "\n";
-    } else {
-      if (w[0] == "pixel") shot_ticks.insert(std::stoll(w[1]));
-      checks.push_back(line);
-    }
-  }
-  std::string cmd = ShellQuote(VORANE_RUN_PATH);
-  for (const auto& a : args) cmd += " " + ShellQuote(a);
-  if (!schedule.empty()) {
-    std::ofstream(work / "input.txt") << schedule;
-    cmd += " --input " + ShellQuote((work / "input.txt").string());
-  }
-  for (int64_t t : shot_ticks)
-    cmd += " --shot-at " + ShellQuote(std::to_string(t) + ":" +
-                                      (work / ("shot" + std::to_string(t) + ".png")).string());
-  cmd += " --state " + ShellQuote((work / "state.json").string());
-  cmd += " " + ShellQuote(game.string());
-  cmd += " >" + ShellQuote((work / "stdout.txt").string()) + " 2>" +
-         ShellQuote((work / "stderr.txt").string());
-  int raw = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(raw)) << cmd;
-  RunResult r;
-  r.status = WEXITSTATUS(raw);
-  r.err = ReadFile(work / "stderr.txt");
-  ASSERT_TRUE(fs::exists(work / "state.json")) << "no state written; stderr:\n" << r.err;
-  r.state = vtest::ParseJson(ReadFile(work / "state.json"));
+// Checks one run's statements against its exit status, standard error, state
+// file and pictures.
+void CheckRun(const RunPlan& run, const RunResult& r, const fs::path& game,
+              const std::function<fs::path(int64_t)>& shot) {
   const vtest::Json& st = r.state;
   auto text = [&](const std::string& line) {
     std::string t = QuotedRest(line);
@@ -202,7 +184,7 @@ TEST_P(E2E, Plays) {
     return t;
   };
 
-  for (const auto& line : checks) {
+  for (const auto& line : run.checks) {
     SCOPED_TRACE(line);
     auto w = Words(line);
     const std::string& k = w[0];
@@ -307,7 +289,7 @@ TEST_P(E2E, Plays) {
       EXPECT_NE(r.err.find(text(line)), std::string::npos) << r.err;
     } else if (k == "pixel") {
       vorane::Plane p;
-      std::string png = ReadFile(work / ("shot" + w[1] + ".png"));
+      std::string png = ReadFile(shot(std::stoll(w[1])));
       ASSERT_TRUE(vorane::DecodePng(png, &p)) << "no picture after tick " << w[1];
       const uint8_t* px = p.At(std::stoi(w[2]), std::stoi(w[3]));
       EXPECT_EQ(static_cast<int>(px[0]), std::stoi(w[4]));
@@ -325,6 +307,82 @@ TEST_P(E2E, Plays) {
     } else {
       ADD_FAILURE() << "unknown expectation " << k;
     }
+  }
+}
+
+class E2E : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(E2E, Plays) {
+  const fs::path src = fs::path(VORANE_E2E_DIR) / GetParam();
+  const fs::path work = fs::path(testing::TempDir()) /
+                        ("vorane-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  const fs::path game = work / "game";
+  CopyGame(src, game);
+
+  std::vector<RunPlan> runs(1);
+  std::vector<std::string> program_args;
+  std::istringstream ex(ReadFile(src / "expect"));
+  for (std::string line; std::getline(ex, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    auto w = Words(line);
+    if (w.empty()) continue;
+    RunPlan& run = runs.back();
+    if (w[0] == "args") {
+      for (size_t i = 1; i < w.size(); ++i) {
+        std::string a = w[i];
+        size_t p = a.find("{game}");
+        if (p != std::string::npos) a.replace(p, 6, game.string());
+        run.args.push_back(a);
+      }
+    } else if (w[0] == "program") {
+      vtest::MakeTestProgram(work / "program");
+      program_args = {"--program-dir", (work / "program").string()};
+    } else if (w[0] == "data") {
+      fs::create_directories((game / w[2]).parent_path());
+      fs::copy_file(fs::path(VORANE_TEST_DATA_DIR) / w[1], game / w[2],
+                    fs::copy_options::overwrite_existing);
+    } else if (w[0] == "game") {
+      // The source folder is two levels above tests/e2e.
+      const fs::path repo = fs::path(VORANE_E2E_DIR).parent_path().parent_path();
+      ASSERT_TRUE(fs::is_directory(repo / w[1])) << line;
+      CopyRepositoryGame(repo / w[1], game);
+    } else if (w[0] == "again") {
+      runs.emplace_back();
+    } else if (w[0] == "input") {
+      run.schedule += line.substr(6) + "\n";
+    } else {
+      if (w[0] == "pixel") run.shot_ticks.insert(std::stoll(w[1]));
+      run.checks.push_back(line);
+    }
+  }
+  for (size_t n = 0; n < runs.size(); ++n) {
+    SCOPED_TRACE("run " + std::to_string(n + 1));
+    const RunPlan& run = runs[n];
+    const std::string tag = std::to_string(n);
+    std::string cmd = ShellQuote(VORANE_RUN_PATH);
+    for (const auto& a : program_args) cmd += " " + ShellQuote(a);
+    for (const auto& a : run.args) cmd += " " + ShellQuote(a);
+    if (!run.schedule.empty()) {
+      std::ofstream(work / ("input" + tag + ".txt")) << run.schedule;
+      cmd += " --input " + ShellQuote((work / ("input" + tag + ".txt")).string());
+    }
+    auto shot = [&](int64_t t) { return work / ("shot" + tag + "-" + std::to_string(t) + ".png"); };
+    for (int64_t t : run.shot_ticks)
+      cmd += " --shot-at " + ShellQuote(std::to_string(t) + ":" + shot(t).string());
+    const fs::path state_file = work / ("state" + tag + ".json");
+    cmd += " --state " + ShellQuote(state_file.string());
+    cmd += " " + ShellQuote(game.string());
+    cmd += " >" + ShellQuote((work / ("stdout" + tag + ".txt")).string()) + " 2>" +
+           ShellQuote((work / ("stderr" + tag + ".txt")).string());
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << cmd;
+    RunResult r;
+    r.status = WEXITSTATUS(raw);
+    r.err = ReadFile(work / ("stderr" + tag + ".txt"));
+    ASSERT_TRUE(fs::exists(state_file)) << "no state written; stderr:\n" << r.err;
+    r.state = vtest::ParseJson(ReadFile(state_file));
+    CheckRun(run, r, game, shot);
   }
 }
 

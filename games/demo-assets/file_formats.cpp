@@ -1,0 +1,269 @@
+#include "games/demo-assets/file_formats.h"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+
+namespace demo {
+namespace {
+
+void Put16(std::string* s, uint32_t v) {
+  s->push_back(static_cast<char>(v & 0xff));
+  s->push_back(static_cast<char>((v >> 8) & 0xff));
+}
+void Put32(std::string* s, uint32_t v) {
+  Put16(s, v & 0xffff);
+  Put16(s, v >> 16);
+}
+
+// BITMAPFILEHEADER and BITMAPINFOHEADER.
+std::string BmpHeaders(int width, int height, int bits, uint32_t compression, uint32_t image,
+                       uint32_t colours) {
+  const uint32_t offset = 14 + 40 + 4 * colours;
+  std::string s = "BM";
+  Put32(&s, offset + image);
+  Put32(&s, 0);
+  Put32(&s, offset);
+  Put32(&s, 40);
+  Put32(&s, static_cast<uint32_t>(width));
+  Put32(&s, static_cast<uint32_t>(height));  // positive: rows from the bottom
+  Put16(&s, 1);
+  Put16(&s, static_cast<uint32_t>(bits));
+  Put32(&s, compression);
+  Put32(&s, image);
+  Put32(&s, 2835);  // 72 dots per inch
+  Put32(&s, 2835);
+  Put32(&s, colours);
+  Put32(&s, 0);
+  return s;
+}
+
+uint32_t ColourAt(const vorane::Plane& p, int x, int y) {
+  const uint8_t* c = p.At(x, y);
+  return static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[1]) << 8 | c[0];
+}
+
+uint32_t RoundColour(uint32_t c, int step) {
+  auto ch = [&](int shift) {
+    int v = static_cast<int>((c >> shift) & 0xff);
+    v = std::min(255, (v + step / 2) / step * step);
+    return static_cast<uint32_t>(v) << shift;
+  };
+  return ch(16) | ch(8) | ch(0);
+}
+
+}  // namespace
+
+std::string EncodeBmp24(const vorane::Plane& p) {
+  const uint32_t row = (static_cast<uint32_t>(p.width) * 3 + 3) & ~3u;
+  std::string s = BmpHeaders(p.width, p.height, 24, 0, row * static_cast<uint32_t>(p.height), 0);
+  for (int y = p.height - 1; y >= 0; --y) {
+    s.append(reinterpret_cast<const char*>(p.Row(y)), p.stride());
+    s.append(row - p.stride(), '\0');
+  }
+  return s;
+}
+
+std::string EncodeBmpRle8(const vorane::Plane& p, const std::vector<uint32_t>& exact) {
+  auto is_exact = [&](uint32_t c) {
+    return std::find(exact.begin(), exact.end(), c) != exact.end();
+  };
+  // The coarsest rounding needed to fit the colours into one table.
+  std::map<uint32_t, uint8_t> table;
+  int step = 1;
+  for (;; step *= 2) {
+    table.clear();
+    for (int y = 0; y < p.height && table.size() <= 256; ++y)
+      for (int x = 0; x < p.width && table.size() <= 256; ++x) {
+        uint32_t c = ColourAt(p, x, y);
+        table.emplace(is_exact(c) ? c : RoundColour(c, step), 0);
+      }
+    if (table.size() <= 256) break;
+    if (step > 64) throw std::runtime_error("too many colours for an 8-bit bitmap");
+  }
+  uint8_t next = 0;
+  std::string palette;
+  for (auto& [colour, index] : table) {
+    index = next++;
+    Put32(&palette, colour);  // blue, green, red, 0
+  }
+  // Encoded runs only: a count of 1-255 and an index; end of line 0 0, end of
+  // the bitmap 0 1.
+  std::string image;
+  for (int y = p.height - 1; y >= 0; --y) {
+    int x = 0;
+    while (x < p.width) {
+      uint32_t c = ColourAt(p, x, y);
+      uint8_t index = table.at(is_exact(c) ? c : RoundColour(c, step));
+      int run = 1;
+      while (x + run < p.width && run < 255) {
+        uint32_t d = ColourAt(p, x + run, y);
+        if (table.at(is_exact(d) ? d : RoundColour(d, step)) != index) break;
+        ++run;
+      }
+      image.push_back(static_cast<char>(run));
+      image.push_back(static_cast<char>(index));
+      x += run;
+    }
+    image += std::string("\0\0", 2);
+  }
+  image[image.size() - 1] = 1;  // the last end of line becomes the end of the bitmap
+  std::string s = BmpHeaders(p.width, p.height, 8, 1, static_cast<uint32_t>(image.size()),
+                             static_cast<uint32_t>(table.size()));
+  return s + palette + image;
+}
+
+std::string EncodePng(const vorane::Plane& p) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(p.width);
+  image.height = static_cast<png_uint_32>(p.height);
+  image.format = PNG_FORMAT_BGR;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, p.px.data(), 0, nullptr))
+    throw std::runtime_error("cannot encode a PNG");
+  std::string out(size, '\0');
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, p.px.data(), 0, nullptr))
+    throw std::runtime_error("cannot encode a PNG");
+  out.resize(size);
+  return out;
+}
+
+std::string EncodeJpeg(const vorane::Plane& p, int quality) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(p.width);
+  cinfo.image_height = static_cast<JDIMENSION>(p.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(p.width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uint8_t* src = p.Row(static_cast<int>(cinfo.next_scanline));
+    for (int x = 0; x < p.width; ++x) {
+      row[static_cast<size_t>(x) * 3] = src[x * 3 + 2];
+      row[static_cast<size_t>(x) * 3 + 1] = src[x * 3 + 1];
+      row[static_cast<size_t>(x) * 3 + 2] = src[x * 3];
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string out(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return out;
+}
+
+std::string EncodeWavPcm16(const std::vector<int16_t>& samples, int rate) {
+  std::string data;
+  for (int16_t v : samples) Put16(&data, static_cast<uint16_t>(v));
+  std::string s = "RIFF";
+  Put32(&s, static_cast<uint32_t>(36 + data.size()));
+  s += "WAVEfmt ";
+  Put32(&s, 16);
+  Put16(&s, 1);  // PCM
+  Put16(&s, 1);  // mono
+  Put32(&s, static_cast<uint32_t>(rate));
+  Put32(&s, static_cast<uint32_t>(rate) * 2);
+  Put16(&s, 2);
+  Put16(&s, 16);
+  s += "data";
+  Put32(&s, static_cast<uint32_t>(data.size()));
+  return s + data;
+}
+
+namespace {
+
+const int kImaIndex[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
+const int kImaStep[89] = {
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+
+}  // namespace
+
+std::string EncodeWavIma(const std::vector<int16_t>& samples, int rate, int block_align) {
+  const size_t per_block = static_cast<size_t>(ImaSamplesPerBlock(block_align));
+  if (samples.empty() || samples.size() % per_block != 0)
+    throw std::runtime_error("an ADPCM tune must fill whole blocks");
+  std::string data;
+  int index = 0;
+  for (size_t start = 0; start < samples.size(); start += per_block) {
+    int pred = samples[start];
+    Put16(&data, static_cast<uint16_t>(static_cast<int16_t>(pred)));
+    data.push_back(static_cast<char>(index));
+    data.push_back(0);
+    uint8_t byte = 0;
+    for (size_t i = 1; i < per_block; ++i) {
+      int step = kImaStep[index];
+      int diff = samples[start + i] - pred;
+      int code = 0;
+      if (diff < 0) {
+        code = 8;
+        diff = -diff;
+      }
+      int delta = step >> 3;
+      if (diff >= step) {
+        code |= 4;
+        diff -= step;
+        delta += step;
+      }
+      if (diff >= step >> 1) {
+        code |= 2;
+        diff -= step >> 1;
+        delta += step >> 1;
+      }
+      if (diff >= step >> 2) {
+        code |= 1;
+        delta += step >> 2;
+      }
+      pred = std::clamp(pred + ((code & 8) ? -delta : delta), -32768, 32767);
+      index = std::clamp(index + kImaIndex[code], 0, 88);
+      // Two samples a byte, the first in the low nibble.
+      if (i % 2 == 1) {
+        byte = static_cast<uint8_t>(code);
+      } else {
+        data.push_back(static_cast<char>(byte | code << 4));
+      }
+    }
+  }
+  const uint32_t blocks = static_cast<uint32_t>(samples.size() / per_block);
+  std::string s = "RIFF";
+  Put32(&s, static_cast<uint32_t>(4 + 28 + 12 + 8 + data.size()));
+  s += "WAVEfmt ";
+  Put32(&s, 20);
+  Put16(&s, 0x11);  // IMA ADPCM
+  Put16(&s, 1);     // mono
+  Put32(&s, static_cast<uint32_t>(rate));
+  Put32(&s, static_cast<uint32_t>(static_cast<uint64_t>(rate) * static_cast<uint64_t>(block_align) /
+                                  per_block));
+  Put16(&s, static_cast<uint32_t>(block_align));
+  Put16(&s, 4);  // bits per sample
+  Put16(&s, 2);  // extra bytes
+  Put16(&s, static_cast<uint32_t>(per_block));
+  s += "fact";
+  Put32(&s, 4);
+  Put32(&s, blocks * static_cast<uint32_t>(per_block));
+  s += "data";
+  Put32(&s, static_cast<uint32_t>(data.size()));
+  return s + data;
+}
+
+}  // namespace demo
