@@ -1,5 +1,6 @@
 #include "platform/qt/main_window.h"
 
+#include <SDL.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -120,6 +121,9 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
           [this](Qt::ApplicationState s) { SetApplicationActive(s == Qt::ApplicationActive); });
   timer_->SetActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
 
+  // SDL would otherwise turn SIGINT and SIGTERM into events nobody reads, and
+  // the program could not be stopped by them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   boxes_ = o.boxes ? std::move(o.boxes) : std::make_unique<MessageBoxes>();
   waves_ = o.waves ? std::move(o.waves) : SdlWaveList::Create();
   if (o.game_controller) controller_ = std::make_unique<GameController>();

@@ -291,6 +291,16 @@ TEST_F(WindowOnX, ClientAreaEqualsVoraneRunAtTheSamePage) {
   ExpectShows(window, page1, "page1");
   X({"xdotool", "key", "Return"});
   ExpectShows(window, page2, "page2");
+
+  // SIGTERM ends the program: no library it uses may take the signal over.
+  ::kill(vorane, SIGTERM);
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = ::waitpid(vorane, nullptr, WNOHANG) == vorane;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ended) << "vorane did not end on SIGTERM";
+  if (ended) vorane = -1;
 }
 
 }  // namespace
