@@ -195,6 +195,19 @@ int main(int argc, char** argv) {
   }
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // A fresh copy of the game: its read flags and memo from earlier runs would
+  // change what it shows, and the game's own folder is left as it was.
+  std::error_code ec;
+  const fs::path copy = fs::temp_directory_path() / ("desktop_measure-" + std::to_string(getpid()));
+  fs::remove_all(copy, ec);
+  fs::copy(game, copy, fs::copy_options::recursive, ec);
+  fs::remove_all(copy / "save", ec);
+  if (ec) {
+    std::fprintf(stderr, "desktop_measure: cannot copy %s: %s\n", game.c_str(),
+                 ec.message().c_str());
+    return 2;
+  }
+  game = copy.string();
 
   int fds[2];
   if (pipe(fds) != 0) return 1;
@@ -215,6 +228,7 @@ int main(int argc, char** argv) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
+  fs::remove_all(copy, ec);
   std::printf("platform %s\n%speak_rss_mb %.1f\n",
               std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "default",
               out.c_str(), usage.ru_maxrss / 1024.0);
