@@ -390,7 +390,7 @@ bool Engine::MenuAction(const std::string& name) {
     return true;
   }
   if (name == "About1") {
-    if (err.pending()) return true;
+    if (mode < kModeFlowStart || err.pending()) return true;
     SetTimer(false);
     host_.RunAbout(*this);
     sound->PlayItem("ok");

@@ -500,6 +500,8 @@ void SceneInterpreter::Step() {
     case kMakeUrl:
       return MakeUrl(f);
     case kOpenUrl:
+      // A browser cannot show over a full screen: back to the window first.
+      if (m_.host().FullScreen()) m_.MenuAction("MN_KAIZOUDO");
       m_.host().OpenTarget(f[1]);
       ++s.cursor;
       return;

@@ -19,6 +19,7 @@
 #include "base/sjtext.h"
 #include "engine/engine.h"
 #include "graphics/png_io.h"
+#include "platform/desktop/game_menu.h"
 #include "platform/desktop/program_folder.h"
 #include "platform/headless/headless_host.h"
 #include "save/save_list.h"
@@ -223,51 +224,6 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
   return true;
 }
 
-
-// Finds the game menu file: the file given, or game.vora3 (any case) in the
-// folder given, or the only *.vora3 there.
-bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
-  std::error_code ec;
-  fs::path p(game);
-  // Only a regular file (or a link to one) is read: a FIFO or a device given
-  // as the menu file is refused at once instead of blocking or reading without end.
-  auto regular = [&](const fs::path& f) {
-    if (fs::is_regular_file(f, ec)) return true;
-    *why = f.string() + " is not a regular file: a game menu file must be one";
-    return false;
-  };
-  if (fs::is_directory(p, ec)) {
-    // A folder: its menu file is looked for below.
-  } else if (fs::exists(p, ec) || fs::is_symlink(p, ec)) {
-    if (!regular(p)) return false;
-    *out = fs::absolute(p, ec).lexically_normal();
-    return true;
-  } else {
-    *why = "no game menu file or folder at " + game;
-    return false;
-  }
-  std::vector<fs::path> menus;
-  for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "game.vora3") {
-      if (!regular(it->path())) return false;
-      *out = fs::absolute(it->path(), ec).lexically_normal();
-      return true;
-    }
-    if (lower.size() > 6 && lower.substr(lower.size() - 6) == ".vora3") menus.push_back(it->path());
-  }
-  if (menus.size() == 1) {
-    if (!regular(menus[0])) return false;
-    *out = fs::absolute(menus[0], ec).lexically_normal();
-    return true;
-  }
-  *why = "no game.vora3 in " + game;
-  return false;
-}
-
 void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h, int64_t ticks) {
   std::ostringstream j;
   j << "{\n";
@@ -370,24 +326,11 @@ int RunHeadless(int argc, char** argv) {
   std::string why;
   if (!o.input_file.empty() && !ParseSchedule(o.input_file, &events, &why)) return Usage(why);
 
-  fs::path menu_file;
-  if (!FindMenuFile(o.game, &menu_file, &why)) {
+  GameToStart game;
+  if (!FindGameToStart(o.game, &game, &why)) {
     std::cerr << "vorane-run: " << why << "\n";
     return 2;
   }
-  IniFile menu;
-  if (!menu.Load(menu_file)) {
-    std::cerr << "vorane-run: cannot read the game menu file " << menu_file.string() << "\n";
-    return 2;
-  }
-  std::string title = menu.ReadString("GAME", "TITLE", "NONE");
-  std::string ystart = menu.ReadString("GAME", "YSTART", "NONE");
-  if (title == "NONE" || ystart == "NONE") {
-    std::cerr << "vorane-run: " << menu_file.string()
-              << SjisToUtf8(SJ(" に書かれた情報は\n正しい書式で記述されていません.")) << "\n";
-    return 2;
-  }
-  std::string folder = EngineFolder(menu_file.parent_path());
 
   HeadlessHost host;
   host.confirm_answer = o.confirm;
@@ -407,7 +350,7 @@ int RunHeadless(int argc, char** argv) {
   // game between ticks. Neither counts as a tick of the game.
   m.Tick();
   host.sounds.push_back({0, "select", "play", "null"});
-  m.StartGame(title, folder + ystart, folder);
+  m.StartGame(game.title, game.start_file, game.folder);
   if (!o.load_file.empty()) {
     m.LoadSaveFile(WrapOsName(fs::absolute(o.load_file).string()));
   }

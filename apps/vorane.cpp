@@ -1,0 +1,76 @@
+// vorane: the desktop engine.
+#include <QApplication>
+#include <QIcon>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "launcher/game_registry.h"
+#include "launcher/registry_cli.h"
+#include "platform/desktop/game_menu.h"
+#include "platform/desktop/program_folder.h"
+#include "platform/qt/about_dialog.h"
+#include "platform/qt/command_line.h"
+#include "platform/qt/dialogs/dialogs.h"
+#include "platform/qt/main_window.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+
+  // The game registry's commands (--list-games, --add-game, --remove-game)
+  // are handled here, before any window: they need no display.
+  const fs::path registry = vorane::RegistryFileFor(vorane::FindProgramFolder());
+  const int registry_status = vorane::RunRegistryCommand(args, registry, std::cout, std::cerr);
+  if (registry_status >= 0) return registry_status;
+
+  vorane::DesktopOptions o;
+  std::string why;
+  if (!vorane::ParseDesktopArgs(args, &o, &why)) {
+    std::cerr << "vorane: " << why << "\n" << vorane::kDesktopUsage;
+    return 2;
+  }
+  if (o.help) {
+    std::cout << vorane::kDesktopUsage;
+    return 0;
+  }
+  vorane::GameToStart game;
+  if (!o.game.empty() && !vorane::FindGameToStart(o.game, &game, &why)) {
+    std::cerr << "vorane: " << why << "\n";
+    return 2;
+  }
+
+  // Whole device pixels per picture pixel: a screen of ratio 2 shows the
+  // window twice as large, one of 1.5 at its true size.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+  // Qt reads no options of ours (nor its own) from the command line.
+  int qt_argc = 1;
+  QApplication app(qt_argc, argv);
+  app.setWindowIcon(QIcon(vorane::DrawLogo(256)));
+
+  vorane::MainWindow::Options wo;
+  wo.program_dir = o.program_dir.empty() ? vorane::FindProgramFolder()
+                                         : fs::absolute(o.program_dir).lexically_normal();
+  const fs::path window_program_dir = wo.program_dir;
+  wo.exe_name = fs::path(argv[0]).filename().string();
+  wo.zoom = o.zoom;
+  vorane::MainWindow window(std::move(wo));
+
+  vorane::QtHost& host = window.host();
+  host.run_save_dialog = [&window](vorane::Engine& m) { vorane::ShowSaveDialog(m, &window); };
+  host.run_load_dialog = [&window](vorane::Engine& m) { vorane::ShowLoadDialog(m, &window); };
+  // The registry beside the program the window reads its files from.
+  const fs::path launcher_registry = vorane::RegistryFileFor(window_program_dir);
+  host.run_launcher = [&window, launcher_registry](vorane::Engine& m) {
+    vorane::ShowLauncherDialog(m, launcher_registry, &window);
+  };
+
+  window.show();
+  window.Centre();
+  window.activateWindow();
+  if (o.full_screen) window.ToggleFullScreen();
+  if (!o.game.empty()) window.StartGame(game);
+  return app.exec();
+}

@@ -1,0 +1,36 @@
+#include "platform/desktop/game_menu.h"
+
+#include "base/paths.h"
+#include "base/sjis.h"
+#include "base/sjtext.h"
+#include "launcher/game_menu_file.h"
+
+namespace vorane {
+namespace fs = std::filesystem;
+
+bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
+  return LocateGameMenuFile(fs::path(game), out, why);
+}
+
+bool FindGameToStart(const std::string& game, GameToStart* out, std::string* why) {
+  GameToStart g;
+  if (!FindMenuFile(game, &g.file, why)) return false;
+  std::string data;
+  if (!ReadWholeFile(g.file, &data)) {
+    *why = "cannot read the game menu file " + g.file.string();
+    return false;
+  }
+  const GameMenu menu = ReadGameMenu(g.file);
+  g.title = menu.title;
+  const std::string& ystart = menu.ystart;
+  if (!menu.Valid()) {
+    *why = g.file.string() + SjisToUtf8(SJ(" に書かれた情報は\n正しい書式で記述されていません."));
+    return false;
+  }
+  g.folder = EngineFolder(g.file.parent_path());
+  g.start_file = g.folder + ystart;
+  *out = std::move(g);
+  return true;
+}
+
+}  // namespace vorane

@@ -1,0 +1,48 @@
+#include "platform/qt/command_line.h"
+
+namespace vorane {
+
+const char kDesktopUsage[] =
+    "usage: vorane [options] [GAME]\n"
+    "  GAME                 a game menu file (game.vora3) or a folder holding one:\n"
+    "                       the game starts at once, without the title screen and launcher\n"
+    "  --program-dir DIR    the folder of system/, font.bmp and index.html\n"
+    "                       (default: beside the program, else its share/vorane)\n"
+    "  --fullscreen         start in full screen\n"
+    "  --zoom N             show the picture N times as large in the window (1, 2 or 3)\n"
+    "  -h, --help           show this help\n"
+    "the game launcher's registry, without a window:\n"
+    "  vorane --list-games         number, title and folder of every game, one a line\n"
+    "  vorane --add-game FILE      register a game menu file or a folder holding one\n"
+    "  vorane --remove-game N      remove game number N\n";
+
+bool ParseDesktopArgs(const std::vector<std::string>& a, DesktopOptions* o, std::string* why) {
+  auto fail = [why](const std::string& text) {
+    *why = text;
+    return false;
+  };
+  for (size_t i = 0; i < a.size(); ++i) {
+    const std::string& k = a[i];
+    if (k == "--program-dir") {
+      if (i + 1 >= a.size()) return fail("--program-dir needs a folder");
+      o->program_dir = a[++i];
+    } else if (k == "--fullscreen") {
+      o->full_screen = true;
+    } else if (k == "--zoom") {
+      if (i + 1 >= a.size() || a[i + 1].size() != 1 || a[i + 1][0] < '1' || a[i + 1][0] > '3')
+        return fail("--zoom takes 1, 2 or 3");
+      o->zoom = a[++i][0] - '0';
+    } else if (k == "-h" || k == "--help") {
+      o->help = true;
+    } else if (!k.empty() && k[0] == '-' && k != "-") {
+      return fail("unknown option " + k);
+    } else if (o->game.empty()) {
+      o->game = k;
+    } else {
+      return fail("only one GAME may be given");
+    }
+  }
+  return true;
+}
+
+}  // namespace vorane

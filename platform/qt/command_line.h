@@ -1,0 +1,23 @@
+// The command line of the desktop engine:
+//   vorane [--program-dir DIR] [--fullscreen] [--zoom N] [GAME]
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vorane {
+
+extern const char kDesktopUsage[];
+
+struct DesktopOptions {
+  std::string program_dir;  // empty: found beside the program
+  bool full_screen = false;
+  int zoom = 1;
+  std::string game;  // a game menu file or a folder holding one; empty: the title screen
+  bool help = false;
+};
+
+// Reads the arguments after the program's name. False with *why for bad usage.
+bool ParseDesktopArgs(const std::vector<std::string>& args, DesktopOptions* out, std::string* why);
+
+}  // namespace vorane

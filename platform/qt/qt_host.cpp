@@ -1,0 +1,137 @@
+#include "platform/qt/qt_host.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <chrono>
+#include <thread>
+
+#include "base/paths.h"
+#include "base/sjis.h"
+#include "engine/engine.h"
+#include "platform/qt/about_dialog.h"
+#include "platform/qt/game_controller.h"
+#include "platform/qt/main_window.h"
+#include "platform/qt/message_boxes.h"
+#include "platform/qt/screen_view.h"
+#include "platform/qt/tick_timer.h"
+
+namespace vorane {
+
+QtHost::QtHost(MainWindow& window, MessageBoxes& boxes, WaveList& waves, Opener opener,
+               GameController* controller)
+    : window_(window),
+      boxes_(boxes),
+      waves_(waves),
+      opener_(std::move(opener)),
+      controller_(controller) {
+  run_about = [this](Engine& m) {
+    AboutDialog about(&window_, QString::fromStdString(SjisToUtf8(m.credit_text)),
+                      [this](const QString& url) { opener_(url.toStdString()); });
+    about.exec();
+  };
+}
+
+std::string QtHost::OpenerArgument(const std::string& sjis_target) {
+  std::string raw;
+  std::string_view rest;
+  std::string arg = UnwrapOsName(sjis_target, &raw, &rest) ? ResolvePath(sjis_target).string()
+                                                           : SjisToUtf8(sjis_target);
+  if (!arg.empty() && arg[0] == '-') arg = "./" + arg;
+  return arg;
+}
+
+std::string QtHost::LocalDateTimeText() {
+  const QLocale locale = QLocale::system();
+  // The long time format may name the time zone ("t"); a memo's time stamp
+  // shows only the clock, as the desktop's long time does elsewhere.
+  const QString long_time = locale.timeFormat(QLocale::LongFormat);
+  QString time_format;
+  bool quoted = false;
+  for (QChar c : long_time) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    time_format += c;
+  }
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString text = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                       locale.toString(now.time(), time_format.trimmed());
+  return Utf8ToSjis(text.toStdString());
+}
+
+void QtHost::ShowWarning(const std::string& text) {
+  boxes_.Warning(&window_, text);
+}
+bool QtHost::AskConfirm(const std::string& text) {
+  return boxes_.Confirm(&window_, text);
+}
+void QtHost::ShowInfo(const std::string& text) {
+  boxes_.Info(&window_, text);
+}
+void QtHost::ShowSystemBox(const std::string& text) {
+  boxes_.System(&window_, text);
+}
+
+void QtHost::RunSaveDialog(Engine& m) {
+  if (run_save_dialog) run_save_dialog(m);
+}
+void QtHost::RunLoadDialog(Engine& m) {
+  if (run_load_dialog) run_load_dialog(m);
+}
+void QtHost::RunAbout(Engine& m) {
+  if (run_about) run_about(m);
+}
+void QtHost::RunLauncher(Engine& m) {
+  if (run_launcher) run_launcher(m);
+}
+
+void QtHost::SetTimerEnabled(bool on) {
+  window_.timer().SetEnabled(on);
+}
+
+InputState QtHost::ReadInput() {
+  InputState st = keyboard_.Read();
+  if (controller_) {
+    const InputState pad = controller_->Read();
+    st.right = st.right || pad.right;
+    st.button1 = st.button1 || pad.button1;
+    st.button2 = st.button2 || pad.button2;
+  }
+  return st;
+}
+
+void QtHost::ConsumeButtons(bool button1, bool button2) {
+  keyboard_.Consume(button1, button2);
+}
+
+void QtHost::ToggleFullScreen() {
+  window_.ToggleFullScreen();
+}
+bool QtHost::FullScreen() const {
+  return window_.full_screen();
+}
+void QtHost::ShowPopupMenu() {
+  window_.ShowPopupMenu();
+}
+
+void QtHost::OpenTarget(const std::string& target) {
+  if (opener_) opener_(OpenerArgument(target));
+}
+
+void QtHost::SetCaption(const std::string& caption) {
+  window_.setWindowTitle(QString::fromStdString(SjisToUtf8(caption)));
+}
+
+void QtHost::Present(const Plane& main) {
+  window_.view()->Present(main);
+}
+
+bool QtHost::DisplayReady() const {
+  return window_.display_ready();
+}
+
+void QtHost::PauseBeforeReset() {
+  // The timer is off: nothing else of the engine runs meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(reset_pause_ms));
+}
+
+}  // namespace vorane

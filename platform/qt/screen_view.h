@@ -1,0 +1,83 @@
+// The paint area of the main window. It shows the MAIN plane through a QImage
+// laid over the plane's own rows (no copy of ours) in one blit. Only the part
+// that changed since the last present is painted again: a page that waits
+// with its mark turning repaints 20 x 20 pixels, not the screen.
+//
+// In the window the picture sits at the top-left, each picture pixel a
+// whole-numbered square of device pixels (the zoom times the screen's pixel
+// ratio), never filtered. In full screen it fills the screen with its aspect
+// kept and black bars, at the largest whole multiple that fits; only when the
+// player asks for it is the rest of the way scaled smoothly. A 16-bit full
+// screen shows the picture reduced to 5-6-5.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace vorane {
+
+struct Plane;
+
+class ScreenView : public QWidget {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+
+  // Where the picture goes, in device pixels: `nearest` is the whole-multiple
+  // picture, `target` where it is finally drawn (larger only when smoothing).
+  struct Placement {
+    QRect nearest;
+    QRect target;
+  };
+  static Placement Place(QSize device, bool full_screen, int scale, bool smooth);
+
+  explicit ScreenView(QWidget* parent = nullptr);
+
+  // Shows the plane; called at every tick that presents.
+  void Present(const Plane& main);
+  int presents() const { return presents_; }
+  // Lets go of the plane (the engine that owns it is going away).
+  void Forget();
+
+  // The rectangle of the plane that differs from `last` (empty when none),
+  // and `last` brought up to date. A `last` of another size counts as all changed.
+  static QRect ChangedRect(const Plane& now, std::vector<uint8_t>* last);
+
+  // Windowed: whole picture pixels of `zoom` logical pixels each.
+  void SetWindowed(int zoom);
+  // Full screen at a colour depth of 32, 24 or 16 bits.
+  void SetFullScreen(int depth, bool smooth);
+  void SetSmooth(bool smooth);
+  bool full_screen() const { return full_screen_; }
+  int depth() const { return depth_; }
+
+  // The picture's rectangle in this widget's logical coordinates.
+  QRectF PictureRect() const;
+
+  // A mouse move over the picture, in this widget's logical coordinates.
+  std::function<void(QPoint)> on_mouse_move;
+  // Called after each paint that showed a picture (for measurements).
+  std::function<void()> on_painted;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+
+ private:
+  Placement CurrentPlacement() const;
+  // The widget's logical rectangle that shows this part of the picture.
+  QRect WidgetRect(QRect picture) const;
+
+  QImage frame_;                // over the plane's rows
+  std::vector<uint8_t> shown_;  // the pixels last presented
+  int presents_ = 0;
+  int zoom_ = 1;
+  bool full_screen_ = false;
+  int depth_ = 32;
+  bool smooth_ = false;
+};
+
+}  // namespace vorane

@@ -1,0 +1,85 @@
+// A main window on the offscreen platform with recording stand-ins for the
+// message boxes, the sound device and the desktop opener, a synthetic program
+// folder, and small games written by the tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+#include "platform/qt/main_window.h"
+#include "platform/qt/message_boxes.h"
+
+namespace vtest {
+
+// Answers confirmations from a queue (then `answer`) and keeps what was shown.
+class RecordingBoxes : public vorane::MessageBoxes {
+ public:
+  struct Shown {
+    std::string kind;  // warning | confirm | info | system
+    std::string text;  // UTF-8
+  };
+  void Warning(QWidget*, const std::string& s) override { Record("warning", s); }
+  bool Confirm(QWidget*, const std::string& s) override;
+  void Info(QWidget*, const std::string& s) override { Record("info", s); }
+  void System(QWidget*, const std::string& s) override { Record("system", s); }
+
+  std::vector<Shown> shown;
+  std::deque<bool> answers;
+  bool answer = true;
+  // Run while a confirmation is open (the timer still runs then).
+  std::function<void()> while_confirming;
+
+ private:
+  void Record(const char* kind, const std::string& sjis);
+};
+
+// Logs plays and stops by item name.
+class RecordingWaves : public vorane::WaveList {
+ public:
+  void Load(std::string_view, const vorane::Wave&, bool, std::string_view) override {}
+  void Play(std::string_view item) override { log.push_back("play " + std::string(item)); }
+  void Stop(std::string_view item) override { log.push_back("stop " + std::string(item)); }
+  void SetVolume(std::string_view, int32_t) override {}
+  void SetLooped(std::string_view, bool) override {}
+  int Count(const std::string& entry) const;
+  std::vector<std::string> log;
+};
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  // A window on the title screen (its first tick has not run).
+  void OpenWindow();
+  // A window with this game started (flow.txt at #START) as `vorane GAME` does.
+  // `files` are UTF-8 with LF line ends, stored as Shift_JIS with CR LF;
+  // game.vora3 is added.
+  void StartGame(const std::map<std::string, std::string>& files);
+  // Runs n timer events (only those the timer would run: it must be on).
+  int Ticks(int n);
+  // Runs ticks until `done` holds (at most `limit`); false if it never did.
+  bool TicksUntil(const std::function<bool()>& done, int limit = 2000);
+
+  void TearDown() override;
+
+  std::unique_ptr<vorane::MainWindow> window;
+  RecordingBoxes* boxes = nullptr;
+  RecordingWaves* waves = nullptr;
+  std::vector<std::string> opened;  // what the desktop opener was given
+  std::filesystem::path program_dir;
+  std::filesystem::path game_dir;
+};
+
+// A game that shows one text page and waits for the player at ">", then
+// offers two numbered choices and a third page.
+std::map<std::string, std::string> TextThenChoiceGame();
+
+QString U(const char* utf8);
+
+}  // namespace vtest

@@ -1,0 +1,173 @@
+// The pieces around the window: message boxes, the opener's argument, the
+// command line and the about box.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+
+#include "base/paths.h"
+#include "base/sjis.h"
+#include "platform/qt/about_dialog.h"
+#include "platform/qt/command_line.h"
+#include "platform/qt/message_boxes.h"
+#include "platform/qt/project_page.h"
+#include "platform/qt/qt_host.h"
+
+namespace vorane {
+namespace {
+namespace fs = std::filesystem;
+
+QString U(const char* s) {
+  return QString::fromUtf8(s);
+}
+std::string Sj(const char* utf8) {
+  return Utf8ToSjis(utf8);
+}
+
+QStringList ButtonTexts(QMessageBox& box) {
+  QStringList out;
+  for (QAbstractButton* b : box.buttons()) out << b->text();
+  out.sort();
+  return out;
+}
+
+TEST(MessageBoxes, CaptionsButtonsAndText) {
+  struct Case {
+    BoxKind kind;
+    const char* text;
+    const char* caption;  // null: the application's name
+    QStringList buttons;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {BoxKind::kWarning, "A && B\n\nエラー", "警告", {U("OK")}, "A & B\n\nエラー"},
+      {BoxKind::kConfirm,
+       "よいでしょうか ?",
+       "確認",
+       {U("いいえ(&N)"), U("はい(&Y)")},
+       "よいでしょうか ?"},
+      {BoxKind::kInfo, "色数&&", "情報", {U("OK")}, "色数&"},
+      // The plain box shows the text as it is, its LF CR breaks as line breaks.
+      {BoxKind::kSystem,
+       "システムファイル\n\r/p/x.wav\n\rが見つかりません. &&",
+       nullptr,
+       {U("OK")},
+       "システムファイル\n/p/x.wav\nが見つかりません. &&"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption ? c.caption : "system");
+    auto box = MakeMessageBox(c.kind, nullptr, Sj(c.text));
+    EXPECT_EQ(box->windowTitle(),
+              c.caption ? U(c.caption) : QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(ButtonTexts(*box), c.buttons);
+    EXPECT_EQ(box->text(), U(c.shown));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  }
+}
+
+TEST(MessageBoxes, ConfirmationDefaultsToYesAndEscapeIsNo) {
+  auto box = MakeMessageBox(BoxKind::kConfirm, nullptr, Sj("?"));
+  ASSERT_NE(box->defaultButton(), nullptr);
+  EXPECT_EQ(box->defaultButton()->text(), U("はい(&Y)"));
+  ASSERT_NE(box->escapeButton(), nullptr);
+  EXPECT_EQ(box->escapeButton()->text(), U("いいえ(&N)"));
+}
+
+TEST(QtHost, OpenerArgumentNamesTheFileOrTheAddress) {
+  const fs::path dir = fs::path(testing::TempDir()) / "vorane opener é";
+  fs::create_directories(dir);
+  struct Case {
+    std::string target;
+    std::string want;
+  };
+  const Case cases[] = {
+      // Under a game folder: the file as the file system names it.
+      {EngineFolder(dir) + "index.html", (dir / "index.html").string()},
+      {EngineFolder(dir) + "url\\top.url", (dir / "url" / "top.url").string()},
+      // As a script wrote it: a web address, a plain name.
+      {"https://example.com/?a=1&b=2", "https://example.com/?a=1&b=2"},
+      {Sj("説明.html"), "説明.html"},
+      // Never an option of the opener.
+      {"--help", "./--help"},
+      {"-x", "./-x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(QtHost::OpenerArgument(c.target), c.want);
+  }
+}
+
+TEST(QtHost, DateTimeTextIsTheDateABlankAndTheClock) {
+  const std::string text = SjisToUtf8(QtHost::LocalDateTimeText());
+  const QString t = QString::fromStdString(text);
+  const int blank = static_cast<int>(t.indexOf(QLatin1Char(' ')));
+  ASSERT_GT(blank, 0) << text;
+  EXPECT_TRUE(t.contains(QString::number(QDate::currentDate().year() % 100))) << text;
+  // The clock shows seconds and no time zone name.
+  EXPECT_GE(t.count(QLatin1Char(':')) + t.count(U("秒")), 2) << text;
+  const QString zone = QDateTime::currentDateTime().timeZoneAbbreviation();
+  if (!zone.isEmpty()) {
+    EXPECT_FALSE(t.endsWith(zone)) << text;
+  }
+}
+
+TEST(CommandLine, OptionsAndTheGame) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    DesktopOptions want;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{}, true, {}, ""},
+      {{"games/demo"}, true, {"", false, 1, "games/demo", false}, ""},
+      {{"--program-dir", "/p", "--fullscreen", "--zoom", "3", "g"},
+       true,
+       {"/p", true, 3, "g", false},
+       ""},
+      {{"--help"}, true, {"", false, 1, "", true}, ""},
+      {{"--zoom", "4"}, false, {}, "--zoom takes 1, 2 or 3"},
+      {{"--zoom"}, false, {}, "--zoom takes 1, 2 or 3"},
+      {{"--program-dir"}, false, {}, "--program-dir needs a folder"},
+      {{"--fast"}, false, {}, "unknown option --fast"},
+      {{"a", "b"}, false, {}, "only one GAME may be given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    DesktopOptions o;
+    std::string why;
+    ASSERT_EQ(ParseDesktopArgs(c.args, &o, &why), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(why, c.why);
+      continue;
+    }
+    EXPECT_EQ(o.program_dir, c.want.program_dir);
+    EXPECT_EQ(o.full_screen, c.want.full_screen);
+    EXPECT_EQ(o.zoom, c.want.zoom);
+    EXPECT_EQ(o.game, c.want.game);
+    EXPECT_EQ(o.help, c.want.help);
+  }
+  EXPECT_NE(std::string(kDesktopUsage).find("--program-dir DIR"), std::string::npos);
+}
+
+TEST(AboutDialog, ShowsTheGamesCreditAndOpensOurPage) {
+  std::vector<QString> opened;
+  AboutDialog about(nullptr, U("Vorane demo (c) 2026 & friends"),
+                    [&](const QString& url) { opened.push_back(url); });
+  EXPECT_EQ(about.credit_label()->text(), U("Vorane demo (c) 2026 & friends"));
+  EXPECT_EQ(about.credit_label()->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(about.link_label()->text().contains(QString::fromLatin1(kProjectPage)));
+  emit about.link_label()->linkActivated(QString::fromLatin1(kProjectPage));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QString::fromLatin1(kProjectPage));
+  // The logo is drawn, not blank.
+  const QImage logo = DrawLogo(64).toImage();
+  EXPECT_EQ(logo.size(), QSize(64, 64));
+  EXPECT_NE(logo.pixel(32, 32), logo.pixel(5, 60));
+}
+
+}  // namespace
+}  // namespace vorane
