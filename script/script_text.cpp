@@ -156,6 +156,20 @@ std::string SystemFileBoxText(std::string_view path) {
   s += SJ("\n\rが見つかりません.");
   return s;
 }
+std::string LineFault::Compose(std::string_view file, int line) const {
+  switch (shape) {
+    case kLine:
+      return LineError(file, line, message);
+    case kCommand:
+      return CommandError(file, line, command, message);
+    case kSpacedLine:
+      return SpacedLineError(file, line, message);
+    case kNone:
+      break;
+  }
+  return {};
+}
+
 ScriptText::ScriptText() : path_(kNasi) {}
 
 void ScriptText::SetLine(int i, std::string text) {

@@ -42,6 +42,25 @@ std::string FileError(std::string_view path);
 // "システムファイル" LF CR path LF CR "が見つかりません."
 std::string SystemFileBoxText(std::string_view path);
 
+// A failure found on a line before its file and line number are put in: the
+// shape of its report and the message. The interpreters report it, the game
+// checker finds the same one ahead of play.
+struct LineFault {
+  enum Shape { kNone, kLine, kCommand, kSpacedLine };
+  Shape shape = kNone;
+  std::string command;  // kCommand: what stands in the command's place
+  std::string message;
+
+  static LineFault Line(std::string message) { return {kLine, {}, std::move(message)}; }
+  static LineFault Command(std::string command, std::string message) {
+    return {kCommand, std::move(command), std::move(message)};
+  }
+  static LineFault Spaced(std::string message) { return {kSpacedLine, {}, std::move(message)}; }
+  explicit operator bool() const { return shape != kNone; }
+  // The error text for `line` of `file` in this fault's shape.
+  std::string Compose(std::string_view file, int line) const;
+};
+
 class ScriptText {
  public:
   ScriptText();
