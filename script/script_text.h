@@ -100,6 +100,8 @@ class ScriptText {
   // Searches the label from line 0 by field 0; on success cursor = label line + 1.
   // On failure cursor = -1 and false.
   bool FindLabel(std::string_view label);
+  // The index of the first line whose field 0 matches `label`, or -1.
+  int FindLabelLine(std::string_view label) const;
 
   // A small per-line slot that an interpreter may use to remember what it found
   // on a line (its command number); -1 until set, and again after the line changes.

@@ -17,6 +17,7 @@
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "base/sjtext.h"
+#include "check/game_checker.h"
 #include "engine/engine.h"
 #include "graphics/png_io.h"
 #include "platform/desktop/program_folder.h"
@@ -34,7 +35,10 @@ namespace {
 
 const char kUsage[] =
     "usage: vorane-run [options] GAME\n"
+    "       vorane-run --check GAME\n"
     "  GAME                 a game menu file (game.vora3) or a folder holding one\n"
+    "  --check              read the whole game without playing it and print every\n"
+    "                       fault the engine would report (exit 0: none, 1: some)\n"
     "  --ticks N            stop after N ticks (default 1000000)\n"
     "  --auto               the advance input is true on every tick\n"
     "  --fast               the fast-display option is checked from the start\n"
@@ -72,6 +76,7 @@ struct Options {
   std::vector<std::pair<int64_t, std::string>> shots_at;
   std::string state_file;
   int64_t max_passes = 10000000;
+  bool check = false;
   std::string game;
 };
 
@@ -104,6 +109,8 @@ int ParseArgs(int argc, char** argv, Options* o) {
       o->auto_advance = true;
     } else if (k == "--fast") {
       o->fast = true;
+    } else if (k == "--check") {
+      o->check = true;
     } else if (k == "--ticks" || k == "--max-passes") {
       int64_t n;
       if (!value(&v) || !ParseInt(v, &n) || n < 0) return Usage(k + " needs a number");
@@ -209,7 +216,6 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
                    [](const Event& x, const Event& y) { return x.tick < y.tick; });
   return true;
 }
-
 
 // Finds the game menu file: the file given, or game.vora3 (any case) in the
 // folder given, or the only *.vora3 there.
@@ -350,6 +356,7 @@ int RunHeadless(int argc, char** argv) {
     return 2;
   }
   std::string folder = EngineFolder(menu_file.parent_path());
+  if (o.check) return CheckGameAndPrint(folder, folder + ystart, std::cout, std::cerr);
 
   HeadlessHost host;
   host.confirm_answer = o.confirm;
