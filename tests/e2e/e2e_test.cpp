@@ -134,18 +134,26 @@ std::string ShellQuote(const std::string& s) {
 
 class E2E : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(E2E, Plays) {
-  const fs::path src = fs::path(VORANE_E2E_DIR) / GetParam();
-  const fs::path work = fs::path(testing::TempDir()) /
-                        ("vorane-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  const fs::path game = work / "game";
-  CopyGame(src, game);
-
+// A game folder of tests/e2e copied for a run, with what its expect file
+// asks: the runner's arguments (an input schedule already written), the
+// checks and the ticks whose picture is wanted.
+struct Prepared {
+  fs::path work, game;
   std::vector<std::string> args;
-  std::string schedule;
   std::vector<std::string> checks;
   std::set<int64_t> shot_ticks;
+};
+
+Prepared Prepare(const std::string& name, const std::string& purpose) {
+  Prepared p;
+  const fs::path src = fs::path(VORANE_E2E_DIR) / name;
+  p.work = fs::path(testing::TempDir()) /
+           ("vorane-" + purpose + "-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(p.work);
+  p.game = p.work / "game";
+  CopyGame(src, p.game);
+
+  std::string schedule;
   std::istringstream ex(ReadFile(src / "expect"));
   for (std::string line; std::getline(ex, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -154,31 +162,41 @@ TEST_P(E2E, Plays) {
     if (w[0] == "args") {
       for (size_t i = 1; i < w.size(); ++i) {
         std::string a = w[i];
-        size_t p = a.find("{game}");
-        if (p != std::string::npos) a.replace(p, 6, game.string());
-        args.push_back(a);
+        size_t at = a.find("{game}");
+        if (at != std::string::npos) a.replace(at, 6, p.game.string());
+        p.args.push_back(a);
       }
     } else if (w[0] == "program") {
-      vtest::MakeTestProgram(work / "program");
-      args.push_back("--program-dir");
-      args.push_back((work / "program").string());
+      vtest::MakeTestProgram(p.work / "program");
+      p.args.push_back("--program-dir");
+      p.args.push_back((p.work / "program").string());
     } else if (w[0] == "data") {
-      fs::create_directories((game / w[2]).parent_path());
-      fs::copy_file(fs::path(VORANE_TEST_DATA_DIR) / w[1], game / w[2],
+      fs::create_directories((p.game / w[2]).parent_path());
+      fs::copy_file(fs::path(VORANE_TEST_DATA_DIR) / w[1], p.game / w[2],
                     fs::copy_options::overwrite_existing);
     } else if (w[0] == "input") {
       schedule += line.substr(6) + "\n";
     } else {
-      if (w[0] == "pixel") shot_ticks.insert(std::stoll(w[1]));
-      checks.push_back(line);
+      if (w[0] == "pixel") p.shot_ticks.insert(std::stoll(w[1]));
+      p.checks.push_back(line);
     }
   }
-  std::string cmd = ShellQuote(VORANE_RUN_PATH);
-  for (const auto& a : args) cmd += " " + ShellQuote(a);
   if (!schedule.empty()) {
-    std::ofstream(work / "input.txt") << schedule;
-    cmd += " --input " + ShellQuote((work / "input.txt").string());
+    std::ofstream(p.work / "input.txt") << schedule;
+    p.args.push_back("--input");
+    p.args.push_back((p.work / "input.txt").string());
   }
+  return p;
+}
+
+TEST_P(E2E, Plays) {
+  const Prepared prepared = Prepare(GetParam(), "e2e");
+  const fs::path& work = prepared.work;
+  const fs::path& game = prepared.game;
+  const std::vector<std::string>& checks = prepared.checks;
+  const std::set<int64_t>& shot_ticks = prepared.shot_ticks;
+  std::string cmd = ShellQuote(VORANE_RUN_PATH);
+  for (const auto& a : prepared.args) cmd += " " + ShellQuote(a);
   for (int64_t t : shot_ticks)
     cmd += " --shot-at " + ShellQuote(std::to_string(t) + ":" +
                                       (work / ("shot" + std::to_string(t) + ".png")).string());
@@ -334,5 +352,54 @@ INSTANTIATE_TEST_SUITE_P(Games, E2E, ::testing::ValuesIn(Cases()), [](const auto
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return n;
 });
+
+// Every error that a game here provokes in play and that the game's text
+// alone decides is found ahead of play by vorane-run --check too. The games
+// whose error hangs on values known only in play are listed with the reason;
+// they must stay out of the findings, so that the list is kept true.
+TEST(CheckAgreement, ErrorsTheTextDecidesAreFoundAheadOfPlay) {
+  const std::map<std::string, std::string> kOnlyInPlay = {
+      {"error_division_by_zero", "the divisor is a number flag, 0 only by its value in play"},
+      {"error_inc_overflow", "INC& overflows only because of the value the flag holds"},
+  };
+  int compared = 0;
+  for (const std::string& name : Cases()) {
+    SCOPED_TRACE(name);
+    const Prepared p = Prepare(name, "check");
+    auto run = [&](const std::vector<std::string>& args, const std::string& out) {
+      std::string cmd = ShellQuote(VORANE_RUN_PATH);
+      for (const auto& a : args) cmd += " " + ShellQuote(a);
+      cmd += " " + ShellQuote(p.game.string()) + " >" + ShellQuote((p.work / out).string()) +
+             " 2>/dev/null";
+      int raw = std::system(cmd.c_str());
+      return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    std::vector<std::string> play = p.args;
+    play.push_back("--state");
+    play.push_back((p.work / "state.json").string());
+    run(play, "play.txt");
+    ASSERT_TRUE(fs::exists(p.work / "state.json"));
+    const vtest::Json state = vtest::ParseJson(ReadFile(p.work / "state.json"));
+    const int status = run({"--check"}, "check.txt");
+
+    std::vector<std::string> findings;
+    const std::string out = ReadFile(p.work / "check.txt");
+    for (size_t at = 0, end; (end = out.find("\n--\n", at)) != std::string::npos; at = end + 4)
+      findings.push_back(out.substr(at, end - at));
+    EXPECT_EQ(status, findings.empty() ? 0 : 1) << out;
+    if (state["error"].type == vtest::Json::kNull) {
+      EXPECT_EQ(kOnlyInPlay.count(name), 0u) << "listed, but play reports no error";
+      continue;
+    }
+    ++compared;
+    const bool found =
+        std::find(findings.begin(), findings.end(), state["error"].str) != findings.end();
+    if (kOnlyInPlay.count(name))
+      EXPECT_FALSE(found) << "found ahead of play now: take it off the list";
+    else
+      EXPECT_TRUE(found) << "play reports:\n" << state["error"].str << "\n--check found:\n" << out;
+  }
+  EXPECT_GT(compared, 40);
+}
 
 }  // namespace
