@@ -19,7 +19,7 @@ bool GoesOnAfterUnknown(const std::string& f0) {
 void FlowChecker::Enter(const std::string& path, const std::string& label, int keywords) {
   const ScriptText* s = game_.Read(path);
   if (!s) return;
-  const int line = s->FindLabelLine(label);
+  const int line = game_.LabelLine(*s, label);
   if (line < 0) {
     game_.Report(path, LabelError(path, label, FlowLabelNotFoundMessage()));
     return;

@@ -92,6 +92,20 @@ const ScriptText* GameChecker::Read(const std::string& path) {
   return it->second.get();
 }
 
+int GameChecker::LabelLine(const ScriptText& s, const std::string& label) {
+  // Keys are field 0 with a-z folded to A-Z, the only folding of the name rule.
+  auto fold = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    return t;
+  };
+  auto [it, fresh] = labels_.try_emplace(&s);
+  if (fresh)
+    for (int i = 0; i < s.LineCount(); ++i) it->second.try_emplace(fold(s.FieldsOf(i)[0]), i);
+  auto found = it->second.find(fold(label));
+  return found == it->second.end() ? -1 : found->second;
+}
+
 const std::vector<std::string>* GameChecker::ReadKeywords(const std::string& path) {
   auto it = keywords_.find(path);
   if (it == keywords_.end()) {

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/plane.h"
@@ -55,6 +56,9 @@ class GameChecker {
   // The script file at `path`, read once; null when it does not exist (the
   // file error is then reported, once).
   const ScriptText* Read(const std::string& path);
+  // The first line of `s` whose field 0 matches `label` by the name rule, or
+  // -1 (as ScriptText::FindLabelLine, from an index built once per file).
+  int LabelLine(const ScriptText& s, const std::string& label);
   // The lines of a keyword file, read once; null when it does not exist.
   const std::vector<std::string>* ReadKeywords(const std::string& path);
   // Records a finding: `text` is an engine error text naming `file` first.
@@ -78,6 +82,7 @@ class GameChecker {
 
   std::string game_folder_;
   std::map<std::string, std::unique_ptr<ScriptText>> scripts_;
+  std::map<const ScriptText*, std::unordered_map<std::string, int>> labels_;
   std::map<std::string, std::unique_ptr<std::vector<std::string>>> keywords_;
   std::map<std::string, bool> waves_, pictures_;
   std::vector<Finding> findings_;

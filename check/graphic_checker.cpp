@@ -18,7 +18,7 @@ void GraphicChecker::Check(const std::string& path, const std::string& label, in
     if (!FindGraphicLabel(s, label, arg_count, &label_line, &params, &error))
       game_.Report(path, error);
   }
-  const int start = s.FindLabelLine(label);
+  const int start = game_.LabelLine(s, label);
   if (start < 0 || !bodies_.insert(path + '\0' + std::to_string(start)).second) return;
   std::vector<State> pending;
   Push(s, pending, State{start + 1, {}});

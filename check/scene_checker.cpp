@@ -15,7 +15,7 @@ void SceneChecker::Check(const std::string& path, const std::string& label) {
   const ScriptText* sp = game_.Read(path);
   if (!sp) return;
   const ScriptText& s = *sp;
-  const int start = s.FindLabelLine(label);
+  const int start = game_.LabelLine(s, label);
   if (start < 0) {
     game_.Report(path, LabelError(path, label, SceneLabelNotFoundMessage()));
     return;

@@ -244,6 +244,17 @@ TEST(GameChecker, FlowBlocks) {
   });
 }
 
+TEST(GameChecker, WaysThroughAreFollowedOncePerLineAndBlock) {
+  // 40 IF/ELSE blocks in a row make 2^40 ways through the script; each line
+  // is still looked at once for each block stack that reaches it.
+  std::string flow = "#START\n";
+  for (int i = 0; i < 40; ++i) flow += "IF,&1,=,1,then,x\n&2 = 1\n}, else\n&2 = 2\n}\n";
+  flow += "INC&,0\nEND\n";
+  EXPECT_EQ(Check({{"flow.txt", flow}}),
+            std::vector<std::string>{
+                "flow.txt\n201 行\nINC&\n\n代入先数字フラグが範囲を超えています( YFLAG )."});
+}
+
 TEST(GameChecker, ChoicesAndKeywords) {
   std::string many;  // 30 keywords: one more than a shown keyword choice takes
   for (int i = 0; i < 30; ++i) many += "k" + std::to_string(i) + "\n";
