@@ -97,8 +97,10 @@ void FlowChecker::Step(State st) {
       if (enough) {
         const int32_t m = FieldAsNumber(f[3], -1);
         if (m < 1 || m > FlagStore::kMessageCount) fault(FlowMessageFlagNumberMessage());
-        game_.QueueScene(folder + f[1], f[2]);
       }
+      // A scene named with its label is looked at even when the line lacks
+      // its message flag: the scene's own faults are there all the same.
+      if (f.size() >= 3) game_.QueueScene(folder + f[1], f[2]);
       return next(line + 1);
     case FlowInterpreter::kSelect: {
       if (enough && !FlagStore::IsValidNumberIndex(FieldAsNumber(f[1], 0)))
@@ -144,7 +146,7 @@ void FlowChecker::Step(State st) {
     case FlowInterpreter::kSave:
       // A save made here resumes at its label with whatever keywords the
       // program then holds.
-      if (enough) game_.QueueFlow(folder + f[1], f[2], kKeywordsUnknown);
+      if (f.size() >= 3) game_.QueueFlow(folder + f[1], f[2], kKeywordsUnknown);
       return next(line + 1);
     case FlowInterpreter::kRandom:
       if (enough) {

@@ -170,12 +170,15 @@ TEST(GameChecker, FlowCommands) {
        {{"flow.txt", "#START\n//note\nINC&,0\nEND\n"}},
        {"flow.txt\n1 行\n//note\n\n定義されていない命令です ( YFLAG ) .",
         "flow.txt\n2 行\nINC&\n\n代入先数字フラグが範囲を超えています( YFLAG )."}},
+      // A scene named with file and label is checked even when the XFLAG
+      // line lacks its message flag.
       {"too few arguments and flag numbers",
        {{"flow.txt",
-         "#START\nXFLAG,a.txt,#A\nXFLAG,a.txt,#A,10001\nSELECT,0,x\n}\nRANDOM&,257,3\n"
+         "#START\nXFLAG,a.txt,#B\nXFLAG,a.txt,#A,10001\nSELECT,0,x\n}\nRANDOM&,257,3\n"
          "RANDOM&,1,-1\nDEC&,x\nEND\n"},
-        {"a.txt", "#A\n}\n"}},
-       {"flow.txt\n1 行\nXFLAG\n\n引数が足りません( YFLAG ) .",
+        {"a.txt", "#A\n}\n#B\n@WINOPEN,10\n}\n"}},
+       {"a.txt\n3 行\n@WINOPEN\n\nウインドウの設定範囲をこえています ( XFLAG ) .",
+        "flow.txt\n1 行\nXFLAG\n\n引数が足りません( YFLAG ) .",
         "flow.txt\n2 行\nXFLAG\n\nメッセージフラグの番号が異常です( YFLAG ) .",
         "flow.txt\n3 行\nSELECT\n\n代入先数字フラグが範囲を超えています( SELECT ).",
         "flow.txt\n5 行\nRANDOM&\n\n代入先数字フラグが範囲を超えています( YFLAG ).",
