@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "base/sjis.h"
@@ -25,7 +27,8 @@ TEST(Paths, BackslashBecomesSlashButNotInsideCharacters) {
 class PathsOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / "vorane-paths";
+    // Test programs run in parallel, also from other builds: a folder of our own.
+    root_ = fs::path(testing::TempDir()) / ("vorane-paths-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "Scene" / "Sub");
     std::ofstream(root_ / "Scene" / "Sub" / "A01.TXT") << "x";

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "base/ini.h"
@@ -497,6 +498,64 @@ TEST(GameChecker, TheDemoGameHasNoFinding) {
   for (const auto& f : findings) texts.push_back(SjisToUtf8(f.text));
   EXPECT_TRUE(findings.empty()) << Show(texts);
   EXPECT_GT(checker.files_read(), 1);
+}
+
+// Any bytes as scripts: the checker ends, reports only texts in the engine's
+// shapes, and (under the sanitizer build) reads nothing outside a buffer.
+TEST(GameChecker, RandomScriptsNeverCrashIt) {
+  const char* const words[] = {
+      "//",          "END",         "XFLAG",   "SELECT",    "IF",        "WHILE", "YFLAG",
+      "INC&",        "SAVE",        "RANDOM&", "$1",        "%2",        "&3",    "}",
+      "BREAK",       "CONTINUE",    "#",       "!",         "$",         "else",  "then",
+      "do",          "not",         "=",       "<>",        "s.txt",     "g.gsp", "p.gll",
+      "#S",          "#G",          "#K",      "@WINSET",   "@WINOPEN",  "@WIN",  "@GRAPH_DRAW",
+      "@GRAPH_LOAD", "@MOZI_CLEAR", "&1&",     "$1$",       "*FF00",     "あ",    "@1",
+      "@2*3",        "VIEW",        "SIN",     "DRAW_MAIN", "MAIN",      "TRANS", "{",
+      "0",           "-1",          "256",     "10001",     "$FFFFFFFF", "",      "x",
+      "@32",         "\"a,\"\"b"};
+  std::mt19937 rng(20261215);
+  auto script = [&](const char* label) {
+    std::string t = std::string(label) + "\r\n";
+    const int lines = 3 + static_cast<int>(rng() % 30);
+    for (int i = 0; i < lines; ++i) {
+      std::string line = words[rng() % std::size(words)];
+      const int fields = static_cast<int>(rng() % 8);
+      for (int k = 0; k < fields; ++k) {
+        line += rng() % 4 ? "," : " ";
+        line += rng() % 10 ? words[rng() % std::size(words)]
+                           : std::string(1, static_cast<char>(0x81 + rng() % 0x1F));
+      }
+      t += line + "\r\n";
+    }
+    if (rng() % 4 == 0) t += "\x82";  // cut inside a character
+    return t;
+  };
+  int files_read = 0, findings = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    fs::path dir = vtest::MakeFolder("robust", {});
+    // Fixed heads lead into every kind of file; random lines follow.
+    const std::pair<const char*, const char*> heads[] = {
+        {"flow.txt",
+         "#START\r\nKEYWORD_FILE,kw.txt\r\nXFLAG,s.txt,#S,1\r\nSELECT,1,x\r\n$,1,a,2,#K\r\n}"},
+        {"s.txt", "#S\r\n@GRAPH_LOAD,p.gll,#P\r\n@GRAPH_DRAW,g.gsp,#G,1"},
+        {"g.gsp", "#G,@1,{"},
+        {"p.gll", "#P"},
+        {"kw.txt", "#K"}};
+    for (const auto& [name, head] : heads)
+      std::ofstream(dir / name, std::ios::binary) << script(head);
+    const std::string folder = EngineFolder(dir);
+    GameChecker checker(folder);
+    for (const Finding& f : checker.Check(folder + "flow.txt")) {
+      EXPECT_EQ(f.text.compare(0, f.file.size(), f.file), 0) << SjisToUtf8(f.text);
+      EXPECT_GE(f.line, -1);
+      ++findings;
+    }
+    files_read += checker.files_read();
+  }
+  // The rounds reached into the other files and found plenty.
+  EXPECT_GT(files_read, 600);
+  EXPECT_GT(findings, 600);
 }
 
 }  // namespace
