@@ -9,7 +9,7 @@ namespace vorane {
 namespace {
 
 // A path that meets an unknown command stops there: what the line was meant
-// to do is not known. A "//" run into its text is still a comment meant.
+// to do is not known. A line such as //note was still meant as a comment.
 bool GoesOnAfterUnknown(const std::string& f0) {
   return f0.compare(0, 2, "//") == 0;
 }
