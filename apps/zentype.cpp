@@ -1,5 +1,7 @@
 // zentype: renders a fixed-pitch face into the engine's glyph font, font.bmp.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -30,7 +32,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   zentype::MessageBoxDialogs dialogs;
-  zentype::FontMakerWindow form(*palette, dialogs, QApplication::applicationDirPath());
+  // font.bmp goes beside the program, where the engine of a build or an unpacked archive
+  // reads it; an installed program's folder is not the author's to write, so there it goes
+  // into the working folder.
+  QString font_folder = QApplication::applicationDirPath();
+  if (!QFileInfo(font_folder).isWritable()) font_folder = QDir::currentPath();
+  zentype::FontMakerWindow form(*palette, dialogs, font_folder);
   form.show();
   return QApplication::exec();
 }

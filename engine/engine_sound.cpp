@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/wave.h"
 #include "engine/wave_file.h"
+#include "script/messages.h"
 #include "script/scene_interpreter.h"
 
 namespace vorane {
@@ -49,7 +50,7 @@ void EngineSound::SceneLineError(const std::string& message) {
 bool EngineSound::LoadBgm(const std::string& name) {
   std::string path = m_.game_folder + name;
   if (!FileExists(path)) {
-    SceneLineError(SJ("BGM読み込みファイルが存在しません."));
+    SceneLineError(BgmMissingMessage());
     return false;
   }
   // Decode before stopping: a file that is no WAV leaves the old music alone.
@@ -57,7 +58,7 @@ bool EngineSound::LoadBgm(const std::string& name) {
   std::optional<Wave> wave;
   if (ReadWholeFile(ResolvePath(path), &bytes)) wave = DecodeWav(bytes);
   if (!wave) {
-    SceneLineError(SJ("BGM読み込みファイルが WAV 形式として読めません."));
+    SceneLineError(BgmNotWavMessage());
     return false;
   }
   m_.host().Waves().Stop("bgm");
@@ -67,7 +68,7 @@ bool EngineSound::LoadBgm(const std::string& name) {
 
 bool EngineSound::PlayBgm(int32_t volume) {
   if (volume > 0) {
-    SceneLineError(SJ("ボリュームは0以下を指定してください."));
+    SceneLineError(BgmVolumeMessage());
     return false;
   }
   WaveList& w = m_.host().Waves();
@@ -120,11 +121,11 @@ void EngineSound::FadeStep() {
 bool EngineSound::LoadEffect(const std::string& name) {
   std::string path = m_.game_folder + name;
   if (!FileExists(path)) {
-    SceneLineError(SJ("エフェクト読み込みファイルが存在しません."));
+    SceneLineError(EffectMissingMessage());
     return false;
   }
   if (!ReplaceFromFile("effect", path)) {
-    SceneLineError(SJ("エフェクト読み込みファイルが WAV 形式として読めません."));
+    SceneLineError(EffectNotWavMessage());
     return false;
   }
   return true;
@@ -145,7 +146,7 @@ std::string_view EngineSound::SystemItem(const std::string& name) {
 bool EngineSound::PlaySystemSound(const std::string& name) {
   std::string_view item = SystemItem(name);
   if (item.empty()) {
-    SceneLineError(SJ("その名前のシステムエフェクトは存在しません."));
+    SceneLineError(SystemEffectNameMessage());
     return false;
   }
   PlayItem(item);
@@ -155,16 +156,16 @@ bool EngineSound::PlaySystemSound(const std::string& name) {
 bool EngineSound::ReplaceSystemSound(const std::string& name, const std::string& file) {
   std::string path = m_.game_folder + file;
   if (!FileExists(path)) {
-    SceneLineError(SJ("エフェクト読み込みファイルが存在しません."));
+    SceneLineError(EffectMissingMessage());
     return false;
   }
   std::string_view item = SystemItem(name);
   if (item.empty()) {
-    SceneLineError(SJ("その名前のシステムエフェクトは存在しません."));
+    SceneLineError(SystemEffectNameMessage());
     return false;
   }
   if (!ReplaceFromFile(item, path)) {
-    SceneLineError(SJ("エフェクト読み込みファイルが WAV 形式として読めません."));
+    SceneLineError(EffectNotWavMessage());
     return false;
   }
   return true;

@@ -38,13 +38,14 @@ class EngineSound {
   // Replaces an item from a wave file; false when it cannot be read or decoded.
   bool ReplaceFromFile(std::string_view item, const std::string& sjis_path);
 
+  // The system sound item named by `name` (BEEP, NG, OK, SELECT, TRUE), or "".
+  static std::string_view SystemItem(const std::string& name);
+
   int32_t bgm_volume = 0;  // hundredths of a decibel, 0 full, -10000 silent
   int32_t bgm_fade = 0;    // 0 none, 1 fading in, 2 fading out
 
  private:
   void SceneLineError(const std::string& message);
-  // The system sound item named by `name` (BEEP, NG, OK, SELECT, TRUE), or "".
-  static std::string_view SystemItem(const std::string& name);
   Engine& m_;
 };
 

@@ -103,6 +103,10 @@ QString FindPalset(const QString& program_folder) {
   if (QFileInfo::exists(here)) return here;
   const QString beside = QDir(program_folder).absoluteFilePath(QStringLiteral("palset.bmp"));
   if (QFileInfo::exists(beside)) return beside;
+  // An installed zentype lives in <prefix>/bin; its data is in <prefix>/share/vorane.
+  const QString shared =
+      QDir(program_folder).absoluteFilePath(QStringLiteral("../share/vorane/palset.bmp"));
+  if (QFileInfo::exists(shared)) return QDir::cleanPath(shared);
   return here;
 }
 

@@ -32,8 +32,9 @@ class Palette {
 };
 
 // Where the programs look for palset.bmp: the working folder first, then the program's own
-// folder (the build puts a copy there). Returns the first that exists, else the working-folder
-// path, so the error message names the place the author is expected to use.
+// folder (the build puts a copy there), then the shared data folder of an installed zentype
+// (../share/vorane beside it). Returns the first that exists, else the working-folder path, so
+// the error message names the place the author is expected to use.
 QString FindPalset(const QString& program_folder);
 
 }  // namespace zentype

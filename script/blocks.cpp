@@ -1,6 +1,7 @@
 #include "script/blocks.h"
 
 #include "base/sjtext.h"
+#include "script/messages.h"
 
 namespace vorane {
 
@@ -226,15 +227,15 @@ void Blocks::CloseBlock(ScriptText& s, ErrorSlot& err) {
   const Fields& f = s.fields();
   const int here = s.cursor;
   if (depth_ == 0) {
-    err.Set(LineError(s.path(), here, SJ("スクリプト(YFLAG) の解析を終了しました.")));
+    err.Set(LineError(s.path(), here, BlockNotOpenMessage()));
     return;
   }
   if (f.size() >= 2 && PrefixMatches(f[1], "else")) {
     switch (Top().kind) {
       case kElse:
-        return Report(s, err, here, SJ("すでに else 文が定義されています."));
+        return Report(s, err, here, ElseTwiceMessage());
       case kWhile:
-        return Report(s, err, here, SJ("While 文で else は使用できません."));
+        return Report(s, err, here, ElseInWhileMessage());
       default: {
         Pop();
         int next = SkipBlock(s, here + 1);
@@ -252,7 +253,7 @@ void Blocks::CloseBlock(ScriptText& s, ErrorSlot& err) {
 void Blocks::DoBreak(ScriptText& s, ErrorSlot& err) {
   const int here = s.cursor;
   while (depth_ > 0 && (Top().kind == kIf || Top().kind == kElse)) Pop();
-  if (depth_ == 0) return Report(s, err, here, SJ("WHILE 文が定義されていません(BREAKエラー)"));
+  if (depth_ == 0) return Report(s, err, here, FlowBreakOutsideMessage());
   int after = Top().line + 1;
   Pop();
   int next = SkipBlock(s, after);
@@ -271,7 +272,7 @@ void Blocks::DoContinue(ScriptText& s, ErrorSlot& err) {
       return;
     }
   }
-  Report(s, err, here, SJ("WHILE 文が定義されていません(CONTINUE エラー)"));
+  Report(s, err, here, FlowContinueOutsideMessage());
 }
 
 }  // namespace vorane

@@ -82,38 +82,38 @@ std::string Expressions::ToFullWidthDigits(int64_t n) {
   return out;
 }
 
-bool Expressions::ApplyOperator(int32_t left, int32_t right, char op, int32_t* result) {
-  int64_t r;
-  switch (op) {
-    case '*':
-      r = static_cast<int64_t>(left) * right;
-      break;
-    case '+':
-      r = static_cast<int64_t>(left) + right;
-      break;
-    case '-':
-      r = static_cast<int64_t>(left) - right;
-      break;
-    case '/':
-      if (right == 0) {
-        error_text = SJ("0 で割ることはできません.");
-        return false;
-      }
-      r = static_cast<int64_t>(left) / right;  // truncates toward zero
-      break;
-    default:
-      error_text = SJ("演算子が違います.");
-      return false;
-  }
-  if (r < INT32_MIN || r > INT32_MAX) {
-    error_text = SJ("計算結果が範囲を越えています.");
+bool ApplyArithmetic(std::optional<int32_t> left, std::optional<int32_t> right, char op,
+                     std::optional<int32_t>* result, std::string* error) {
+  if (op != '*' && op != '+' && op != '-' && op != '/') {
+    *error = SJ("演算子が違います.");
     return false;
   }
-  *result = static_cast<int32_t>(r);
+  if (op == '/' && right == 0) {
+    *error = SJ("0 で割ることはできません.");
+    return false;
+  }
+  if (!left || !right) {
+    *result = std::nullopt;
+    return true;
+  }
+  const int64_t l = *left, r = *right;
+  const int64_t v = op == '*' ? l * r : op == '+' ? l + r : op == '-' ? l - r : l / r;
+  if (v < INT32_MIN || v > INT32_MAX) {
+    *error = SJ("計算結果が範囲を越えています.");
+    return false;
+  }
+  *result = static_cast<int32_t>(v);
   return true;
 }
 
-bool Expressions::OperandValue(const std::string& token, int32_t* value) {
+bool Expressions::ApplyOperator(int32_t left, int32_t right, char op, int32_t* result) {
+  std::optional<int32_t> r;
+  if (!ApplyArithmetic(left, right, op, &r, &error_text)) return false;
+  *result = *r;
+  return true;
+}
+
+bool Expressions::OperandValue(const std::string& token, std::optional<int32_t>* value) {
   char kind = token[0];
   if (kind == '%' || kind == '&' || kind == '$') {
     int32_t index = FieldAsNumber(std::string_view(token).substr(1), 1);
@@ -122,33 +122,42 @@ bool Expressions::OperandValue(const std::string& token, int32_t* value) {
       return false;
     }
     size_t i = static_cast<size_t>(index);
-    if (kind == '%')
-      *value = flags_.MessageSet(index) ? 1 : 0;
+    if (!flags_)
+      *value = std::nullopt;
+    else if (kind == '%')
+      *value = flags_->MessageSet(index) ? 1 : 0;
     else if (kind == '&')
-      *value = flags_.num[i];
+      *value = flags_->num[i];
     else
-      *value = FieldAsNumber(flags_.str[i], 0);
+      *value = FieldAsNumber(flags_->str[i], 0);
     return true;
   }
   *value = FieldAsNumber(token, 0);
   return true;
 }
 
-int Expressions::EvalNumber(std::string_view text, size_t& pos, int32_t* value) {
+int Expressions::EvalNumber(std::string_view text, size_t& pos, std::optional<int32_t>* value) {
   std::string token = ScanFirstOperand(text, pos);
   if (token.empty()) return Fail(MsgNotNumber());
-  int32_t acc;
+  std::optional<int32_t> acc;
   if (!OperandValue(token, &acc)) return -1;
   while (pos < text.size()) {
     std::string op = ScanOperator(text, pos);
     if (op.empty()) return Fail(SJ("演算子を「 *, +, -, / 」のいずれかにして下さい."));
     token = ScanOperand(text, pos);
     if (token.empty()) return Fail(MsgNotNumberDot());
-    int32_t v;
+    std::optional<int32_t> v;
     if (!OperandValue(token, &v)) return -1;
-    if (!ApplyOperator(acc, v, op[0], &acc)) return -1;
+    if (!ApplyArithmetic(acc, v, op[0], &acc, &error_text)) return -1;
   }
   *value = acc;
+  return 1;
+}
+
+int Expressions::EvalNumber(std::string_view text, size_t& pos, int32_t* value) {
+  std::optional<int32_t> v;
+  if (EvalNumber(text, pos, &v) < 0) return -1;
+  *value = v.value_or(0);
   return 1;
 }
 
@@ -166,12 +175,13 @@ int Expressions::EvalString(std::string_view text, size_t& pos, std::string* val
       int32_t index = FieldAsNumber(std::string_view(piece).substr(1), 1);
       if (!FlagStore::IsValidIndex(kind, index)) return Fail(MsgRightRange());
       size_t i = static_cast<size_t>(index);
-      if (kind == '$')
-        result += flags_.str[i];
-      else if (kind == '%')
-        result += flags_.MessageSet(index) ? "\x82\x50" : "\x82\x4F";
-      else
-        result += ToFullWidthDigits(flags_.num[i]);
+      // Without flags (a check) the value is unknown and the text unused.
+      if (flags_ && kind == '$')
+        result += flags_->str[i];
+      else if (flags_ && kind == '%')
+        result += flags_->MessageSet(index) ? "\x82\x50" : "\x82\x4F";
+      else if (flags_)
+        result += ToFullWidthDigits(flags_->num[i]);
     } else {
       result += piece;
     }
@@ -192,7 +202,7 @@ int Expressions::EvalMessage(std::string_view text, size_t& pos) {
     if (!FlagStore::IsValidIndex(piece[0], index)) return Fail(MsgRightRange());
     bool set;
     if (piece[0] == '%') {
-      set = flags_.MessageSet(index);
+      set = flags_ && flags_->MessageSet(index);
     } else {
       int32_t v = FieldAsNumber(piece, -1);
       if (v == 1)
@@ -222,15 +232,15 @@ int Expressions::Assign(std::string_view line) {
   if (kind == '%') {
     int r = EvalMessage(line, pos);
     if (r < 0) return -1;
-    flags_.msg[i] = r == 1 ? 1 : 0;
+    if (flags_) flags_->msg[i] = r == 1 ? 1 : 0;
   } else if (kind == '$') {
     std::string s;
     if (EvalString(line, pos, &s) < 0) return -1;
-    flags_.str[i] = std::move(s);
+    if (flags_) flags_->str[i] = std::move(s);
   } else {
-    int32_t v;
+    std::optional<int32_t> v;
     if (EvalNumber(line, pos, &v) < 0) return -1;
-    flags_.num[i] = v;
+    if (flags_) flags_->num[i] = *v;
   }
   return 1;
 }

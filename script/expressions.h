@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,13 +12,28 @@
 
 namespace vorane {
 
+// One operator of the left-to-right arithmetic ("*", "+", "-", "/") in 32-bit
+// signed integers, division truncating toward zero. An unknown operand (a flag
+// or variable when a script is checked ahead of play) gives an unknown result,
+// but a division by a known 0 fails whatever the left side. False with *error
+// set for an unknown operator, a division by zero or a result out of range.
+bool ApplyArithmetic(std::optional<int32_t> left, std::optional<int32_t> right, char op,
+                     std::optional<int32_t>* result, std::string* error);
+
 class Expressions {
  public:
-  explicit Expressions(FlagStore& flags) : flags_(flags) {}
+  // Evaluates with the values of `flags` and assigns into them.
+  explicit Expressions(FlagStore& flags) : flags_(&flags) {}
+  // Checks without flags, for the game checker: flag values are unknown and
+  // nothing is assigned, so only the faults that the text alone decides fail.
+  Expressions() = default;
 
   // 1 on success, -1 on failure with error_text set; no flag changes on failure.
   int Assign(std::string_view line);
   int EvalNumber(std::string_view text, size_t& pos, int32_t* value);
+  // As above; the value is unknown (nullopt) when a flag's value took part
+  // and no flags are held.
+  int EvalNumber(std::string_view text, size_t& pos, std::optional<int32_t>* value);
   int EvalString(std::string_view text, size_t& pos, std::string* value);
   // 1 set, 0 clear, -1 failure.
   int EvalMessage(std::string_view text, size_t& pos);
@@ -38,12 +54,12 @@ class Expressions {
   std::string error_text;
 
  private:
-  bool OperandValue(const std::string& token, int32_t* value);
+  bool OperandValue(const std::string& token, std::optional<int32_t>* value);
   int Fail(const std::string& message) {
     error_text = message;
     return -1;
   }
-  FlagStore& flags_;
+  FlagStore* flags_ = nullptr;
 };
 
 }  // namespace vorane

@@ -8,6 +8,7 @@
 #include "engine/engine_sound.h"
 #include "script/blocks.h"
 #include "script/expressions.h"
+#include "script/messages.h"
 #include "script/scene_interpreter.h"
 #include "select/choice_menu.h"
 
@@ -43,10 +44,6 @@ constexpr std::array<Entry, 20> kTable = {{
     {"COPYRIGHT", 1},
 }};
 
-const std::string& RangeMessage() {
-  return SJ("代入先数字フラグが範囲を超えています( YFLAG ).");
-}
-
 }  // namespace
 
 int FlowInterpreter::Lookup(const std::string& f0) {
@@ -68,6 +65,10 @@ int FlowInterpreter::Lookup(const std::string& f0) {
   return cmd;
 }
 
+int FlowInterpreter::ArgumentsNeeded(int cmd) {
+  return kTable[static_cast<size_t>(cmd - 1)].needed;
+}
+
 void FlowInterpreter::Reset() {
   script.Reset();
   start_label = std::string(kNasi);
@@ -80,8 +81,7 @@ void FlowInterpreter::Enter() {
   if (!script.ReadScriptFile(script.path(), &error)) m_.err.Set(error);
   m_.blocks->Reset();
   if (!m_.err.pending() && !script.FindLabel(start_label))
-    m_.err.Set(
-        LabelError(script.path(), start_label, SJ("YFLAG のラベルが見つかりません( YFLAG ) .")));
+    m_.err.Set(LabelError(script.path(), start_label, FlowLabelNotFoundMessage()));
 }
 
 void FlowInterpreter::CommandError(const std::string& message) {
@@ -91,19 +91,16 @@ void FlowInterpreter::CommandError(const std::string& message) {
 void FlowInterpreter::Step() {
   ScriptText& s = script;
   if (s.cursor < 0 || s.cursor >= s.LineCount()) {
-    m_.err.Set(SpacedLineError(s.path(), s.cursor,
-                               SJ("解析がファイルの末端まで達しました. ( YFLAG ) .\n"
-                                  "ラベルのあと文を書いていないか、END を定義し忘れています.")));
+    m_.err.Set(SpacedLineError(s.path(), s.cursor, FlowNoLineLeftMessage()));
     return;
   }
   const Fields& f = s.SplitCurrent();
   int& tag = s.Tag(s.cursor);
   if (tag < 0) tag = Lookup(f[0]);
   const int cmd = tag;
-  if (cmd == kUnknown) return CommandError(SJ("定義されていない命令です ( YFLAG ) ."));
-  const int needed = kTable[static_cast<size_t>(cmd - 1)].needed;
-  if (needed > 0 && !s.CheckArgCount(needed))
-    return CommandError(SJ("引数が足りません( YFLAG ) ."));
+  if (cmd == kUnknown) return CommandError(FlowUnknownCommandMessage());
+  const int needed = ArgumentsNeeded(cmd);
+  if (needed > 0 && !s.CheckArgCount(needed)) return CommandError(FlowTooFewArgumentsMessage());
 
   switch (cmd) {
     case kComment:
@@ -126,7 +123,7 @@ void FlowInterpreter::Step() {
     case kInc:
     case kDec: {
       int32_t n = FieldAsNumber(f[1], 0);
-      if (!FlagStore::IsValidNumberIndex(n)) return CommandError(RangeMessage());
+      if (!FlagStore::IsValidNumberIndex(n)) return CommandError(FlowNumberFlagRangeMessage());
       int64_t v =
           static_cast<int64_t>(m_.flags.num[static_cast<size_t>(n)]) + (cmd == kInc ? 1 : -1);
       if (v < INT32_MIN || v > INT32_MAX) return CommandError(SJ("計算結果が範囲を越えています."));
@@ -142,9 +139,9 @@ void FlowInterpreter::Step() {
       return;
     case kRandom: {
       int32_t n = FieldAsNumber(f[1], 0);
-      if (!FlagStore::IsValidNumberIndex(n)) return CommandError(RangeMessage());
+      if (!FlagStore::IsValidNumberIndex(n)) return CommandError(FlowNumberFlagRangeMessage());
       int32_t max = FieldAsNumber(f[2], 0);
-      if (max < 0) return CommandError(SJ("RANDOM& の範囲には 0 以上の数を指定してください."));
+      if (max < 0) return CommandError(FlowRandomNegativeMessage());
       m_.flags.num[static_cast<size_t>(n)] = m_.Random(max);
       ++s.cursor;
       return;
@@ -153,8 +150,8 @@ void FlowInterpreter::Step() {
     case kAssignMessage:
     case kAssignNumber:
       if (m_.expressions->Assign(s.Line(s.cursor)) < 0) {
-        m_.err.Set(
-            vorane::CommandError(s.path(), s.cursor, SJ("演算エラー"), m_.expressions->error_text));
+        m_.err.Set(vorane::CommandError(s.path(), s.cursor, CalculationErrorCommand(),
+                                        m_.expressions->error_text));
         return;
       }
       ++s.cursor;
@@ -180,7 +177,7 @@ void FlowInterpreter::Step() {
 void FlowInterpreter::StartScene(const Fields& f) {
   int32_t msg = FieldAsNumber(f[3], -1);
   if (msg < 1 || msg > FlagStore::kMessageCount)
-    return CommandError(SJ("メッセージフラグの番号が異常です( YFLAG ) ."));
+    return CommandError(FlowMessageFlagNumberMessage());
   m_.scene->Load(m_.game_folder + f[1]);
   m_.scene->label = f[2];
   m_.mode = kModeSceneStart;
@@ -202,8 +199,7 @@ void FlowInterpreter::StartSelect(const Fields& f) {
   m_.menu.skip_on = false;
   m_.EraseSeenIndicator();
   int32_t n = FieldAsNumber(f[1], 0);
-  if (!FlagStore::IsValidNumberIndex(n))
-    return CommandError(SJ("代入先数字フラグが範囲を超えています( SELECT )."));
+  if (!FlagStore::IsValidNumberIndex(n)) return CommandError(SelectTargetRangeMessage());
   m_.choices->Request(n);
   if (!NamesMatch(f[2], "NOSOUND")) m_.sound->PlayItem("select");
 }
@@ -219,8 +215,7 @@ void FlowInterpreter::Jump(const Fields& f) {
   start_label = label;
   m_.blocks->Reset();
   if (!m_.err.pending() && !script.FindLabel(start_label))
-    m_.err.Set(
-        LabelError(script.path(), start_label, SJ("YFLAG のラベルが見つかりません( YFLAG ) .")));
+    m_.err.Set(LabelError(script.path(), start_label, FlowLabelNotFoundMessage()));
 }
 
 void FlowInterpreter::Offer(const Fields& f) {

@@ -49,6 +49,8 @@ class FlowInterpreter {
 
   // The command number of field 0 (table order, then the $ % & assignment rule).
   static int Lookup(const std::string& field0);
+  // Arguments a command needs after its name; -1 when none are checked.
+  static int ArgumentsNeeded(int cmd);
 
   ScriptText script;
   std::string start_label{kNasi};

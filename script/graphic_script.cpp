@@ -10,43 +10,12 @@
 #include "graphics/clip.h"
 #include "script/blocks.h"
 #include "script/flow_interpreter.h"
+#include "script/messages.h"
 #include "script/scene_interpreter.h"
 #include "script/token_scan.h"
 
 namespace vorane {
 namespace {
-
-enum Command {
-  kComment = 1,
-  kClose,
-  kIf,
-  kWhile,
-  kBreak,
-  kContinue,
-  kAssign,
-  kRefresh,
-  kView,
-  kInitialize,
-  kFinalize,
-  kSin,
-  kCos,
-  kDrawMain,
-  kDrawGraph,
-  kDrawHozi,
-  kAlphaMain,
-  kAlphaGraph,
-  kAlphaHozi,
-  kAddMain,
-  kAddGraph,
-  kAddHozi,
-  kSupMain,
-  kSupGraph,
-  kSupHozi,
-  kColorMain,
-  kColorGraph,
-  kColorHozi,
-  kRandom,
-};
 
 constexpr std::string_view kNames[] = {"//",
                                        "}",
@@ -78,56 +47,22 @@ constexpr std::string_view kNames[] = {"//",
                                        "DRAW_COLOR_HOZI",
                                        "RANDOM"};
 
-// Arguments needed after the command name (-1: none checked here).
-int Needed(int cmd) {
-  switch (cmd) {
-    case kView:
-      return 1;
-    case kSin:
-    case kCos:
-      return 3;
-    case kRandom:
-      return 2;
-    case kDrawMain:
-    case kDrawGraph:
-    case kDrawHozi:
-      return 8;
-    case kAlphaMain:
-    case kAlphaGraph:
-    case kAlphaHozi:
-    case kAddMain:
-    case kAddGraph:
-    case kAddHozi:
-    case kSupMain:
-    case kSupGraph:
-    case kSupHozi:
-      return 9;
-    case kColorMain:
-    case kColorGraph:
-    case kColorHozi:
-      return 7;
-    default:
-      return -1;
-  }
-}
-
-enum PlaneId { kHozi = 1, kGraph = 2, kMain = 3 };
-
-inline bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 inline bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-const std::string& MsgNotNumberDot() {
-  return SJ("数字、または演算子ではありません.");
 }
 
 int32_t ClampToInt(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(v);
+}
+
+bool OutOfByteRange(const std::optional<int32_t>& v) {
+  return v && (*v < 0 || *v > 255);
+}
+
+LineFault CalculationFault(const GraphicExpressions& ex) {
+  return LineFault::Command(CalculationErrorCommand(), ex.error_text);
 }
 
 }  // namespace
@@ -161,6 +96,195 @@ int32_t ScaledCosine(int32_t amplitude, int32_t angle) {
   return RoundHalfEven(CosineTable()[static_cast<size_t>(angle)] * amplitude);
 }
 
+int GraphicScript::Lookup(const std::string& f0) {
+  int cmd = kUnknown;
+  for (size_t i = 0; i < std::size(kNames); ++i) {
+    if (NamesMatch(f0, kNames[i])) {
+      cmd = static_cast<int>(i) + 1;
+      break;
+    }
+  }
+  if (!f0.empty() && f0[0] == '@') cmd = kAssign;
+  return cmd;
+}
+
+int GraphicScript::ArgumentsNeeded(int cmd) {
+  switch (cmd) {
+    case kView:
+      return 1;
+    case kSin:
+    case kCos:
+      return 3;
+    case kRandom:
+      return 2;
+    case kDrawMain:
+    case kDrawGraph:
+    case kDrawHozi:
+      return 8;
+    case kAlphaMain:
+    case kAlphaGraph:
+    case kAlphaHozi:
+    case kAddMain:
+    case kAddGraph:
+    case kAddHozi:
+    case kSupMain:
+    case kSupGraph:
+    case kSupHozi:
+      return 9;
+    case kColorMain:
+    case kColorGraph:
+    case kColorHozi:
+      return 7;
+    default:
+      return -1;
+  }
+}
+
+LineFault GraphicScript::CheckFieldCount(int cmd, const Fields& f) {
+  const int needed = ArgumentsNeeded(cmd);
+  if (needed > 0 && static_cast<int>(f.size()) <= needed)
+    return LineFault::Command(f[0], GraphicTooFewArgumentsMessage());
+  if ((cmd == kIf || cmd == kWhile) && f.size() < 6)
+    return LineFault::Command(f[0], GraphicBlockTooFewArgumentsMessage());
+  return {};
+}
+
+LineFault GraphicScript::CheckDrawing(int cmd, const Fields& f, GraphicExpressions& ex,
+                                      DrawArguments* out) {
+  auto& v = out->values;
+  bool failed = false;
+  if (cmd >= kColorMain && cmd <= kColorHozi) {
+    out->source = 0;
+    for (size_t i = 0; i < 7; ++i) {
+      size_t pos = 0;
+      if (ex.EvalExpr(f[i + 1], pos, &v[i]) < 0) failed = true;
+    }
+    if (failed) return CalculationFault(ex);
+    if (OutOfByteRange(v[0])) return LineFault::Line(SJ("赤の指定は 0-255 です."));
+    if (OutOfByteRange(v[1])) return LineFault::Line(SJ("緑の指定は 0-255 です."));
+    if (OutOfByteRange(v[2])) return LineFault::Line(SJ("青の指定は 0-255 です."));
+    return {};
+  }
+  if (NamesMatch(f[1], "MAIN"))
+    out->source = kPlaneMain;
+  else if (NamesMatch(f[1], "GRAPH"))
+    out->source = kPlaneGraph;
+  else if (NamesMatch(f[1], "HOZI"))
+    out->source = kPlaneHozi;
+  else
+    return LineFault::Command(f[0], SJ("描画元の指示が違います( GSP ) ."));
+  if (NamesMatch(f[2], "COPY"))
+    out->trans = false;
+  else if (NamesMatch(f[2], "TRANS"))
+    out->trans = true;
+  else
+    return LineFault::Command(f[0], SJ("透明色の指示が違います( GSP ) ."));
+  const bool copy = cmd >= kDrawMain && cmd <= kDrawHozi;
+  const size_t count = copy ? 6 : 7;
+  for (size_t i = 0; i < count; ++i) {
+    size_t pos = 0;
+    if (ex.EvalExpr(f[i + 3], pos, &v[i]) < 0) failed = true;
+  }
+  if (failed) return CalculationFault(ex);
+  if (!copy && OutOfByteRange(v[0])) {
+    return LineFault::Line(cmd >= kSupMain   ? SJ("減算度の指定は 0-255 です.")
+                           : cmd >= kAddMain ? SJ("加算度の指定は 0-255 です.")
+                                             : SJ("透明度の指定は 0-255 です."));
+  }
+  return {};
+}
+
+LineFault GraphicScript::CheckTrig(bool sine, const Fields& f, GraphicExpressions& ex,
+                                   int32_t* target, std::optional<int32_t>* amplitude,
+                                   std::optional<int32_t>* angle) {
+  *target = FieldAsNumber(f[1], -1);
+  if (*target < 0 || *target > 31) return LineFault::Line(SJ("代入先 ( @ ) の範囲を越えています."));
+  size_t pos = 0;
+  if (ex.EvalExpr(f[2], pos, amplitude) < 0) return CalculationFault(ex);
+  pos = 0;
+  if (ex.EvalExpr(f[3], pos, angle) < 0) return CalculationFault(ex);
+  if (*angle && (**angle < 0 || **angle > 255))
+    return LineFault::Line(sine ? SJ("SIN は 0-255 の範囲で計算して下さい.")
+                                : SJ("COS は 0-255 の範囲で計算して下さい."));
+  return {};
+}
+
+LineFault GraphicScript::CheckRandom(const Fields& f, GraphicExpressions& ex, int32_t* target,
+                                     std::optional<int32_t>* range) {
+  *target = FieldAsNumber(f[1], -1);
+  if (*target < 0 || *target > 31) return LineFault::Line(SJ("代入先 ( @ ) の範囲を越えています."));
+  size_t pos = 0;
+  if (ex.EvalExpr(f[2], pos, range) < 0) return CalculationFault(ex);
+  if (*range && **range < 0)
+    return LineFault::Line(SJ("RANDOM の範囲には 0 以上の数を指定してください."));
+  return {};
+}
+
+bool FindGraphicLabel(const ScriptText& s, std::string_view label, int arg_count, int* label_line,
+                      std::vector<int32_t>* params, std::string* error) {
+  const std::string& path = s.path();
+  int line = -1;
+  for (int i = 0; i < s.LineCount(); ++i) {
+    if (NamesMatch(s.FieldsOf(i)[0], label)) {
+      line = i;
+      break;
+    }
+  }
+  auto fail = [&](const std::string& message) {
+    *error = LabelError(path, label, message);
+    return false;
+  };
+  if (line < 0) return fail(SJ("Gsp のラベルが見つかりません( Gsp ) ."));
+  const Fields& f = s.FieldsOf(line);
+  bool brace = false;
+  params->clear();
+  for (size_t i = 1; i < f.size(); ++i) {
+    if (NamesMatch(f[i], "{")) {
+      brace = true;
+      break;
+    }
+    size_t pos = 0;
+    std::string p = ScanTokens(f[i], pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
+    if (p.empty()) return fail(SJ("引数が数字、または @ ではありません"));
+    // "@n" names variable n; a bare number n names variable n as well.
+    int32_t var =
+        p[0] == '@' ? FieldAsNumber(std::string_view(p).substr(1), 1) : FieldAsNumber(p, 1);
+    if (var < 0 || var > 31) return fail(SJ("引数の @ の範囲が、定義を越えています."));
+    params->push_back(var);
+  }
+  const int count = static_cast<int>(params->size());
+  if (!brace && count == 0) return fail(SJ("開始 「 ｛ 」が見つかりません( Gsp ) ."));
+  if (!brace || count != arg_count)
+    return fail(
+        SJ("XFLAG で指定した引数と, GSP で指定している引数の数が合いません.\n"
+           "開始の「 ｛ 」が足りないか, 引数の指定が間違っています."));
+  *label_line = line;
+  return true;
+}
+
+int SkipGraphicBlock(const ScriptText& s, int start, std::string* error) {
+  const int count = s.LineCount();
+  int line = start;
+  int open = 0;
+  if (line < 0 || line >= count) {
+    *error = MissingBraceMessage();
+    return -1;
+  }
+  for (;;) {
+    const Fields& f = s.FieldsOf(line);
+    const std::string& f0 = f[0];
+    const bool close = !f0.empty() && f0[0] == '}';
+    if (open == 0 && close) return line + 1;
+    if (PrefixMatches(f0, "if")) ++open;
+    if (PrefixMatches(f0, "while")) ++open;
+    if (close && !(f.size() >= 2 && PrefixMatches(f[1], "else"))) --open;
+    if (++line >= count) {
+      *error = MissingBraceMessage();
+      return -1;
+    }
+  }
+}
+
 void GraphicScript::ResetRun() {
   frames_.fill(Frame{});
   depth_ = 0;
@@ -177,205 +301,65 @@ bool GraphicScript::StartRun(const std::string& path, const std::string& label) 
     if (!script.ReadScriptFile(path, &error)) return LoadFail(error);
   }
   int line;
-  if (!FindLabelWithParameters(label, &line)) return false;
+  std::vector<int32_t> params;
+  std::string error;
+  if (!FindGraphicLabel(script, label, arg_count, &line, &params, &error)) return LoadFail(error);
+  // A variable named twice keeps the later value.
+  for (size_t k = 0; k < params.size(); ++k) vars[static_cast<size_t>(params[k])] = args[k];
   m_.mode = kModeGraphicRun;
   script.cursor = line + 1;
   return true;
 }
 
-bool GraphicScript::FindLabelWithParameters(const std::string& label, int* label_line) {
-  const std::string& path = script.path();
-  int line = -1;
-  for (int i = 0; i < script.LineCount(); ++i) {
-    if (NamesMatch(script.FieldsOf(i)[0], label)) {
-      line = i;
-      break;
-    }
-  }
-  if (line < 0)
-    return LoadFail(LabelError(path, label, SJ("Gsp のラベルが見つかりません( Gsp ) .")));
-  const Fields& f = script.FieldsOf(line);
-  bool brace = false;
-  int params = 0;
-  for (size_t i = 1; i < f.size(); ++i) {
-    if (NamesMatch(f[i], "{")) {
-      brace = true;
-      break;
-    }
-    size_t pos = 0;
-    std::string p = ScanTokens(f[i], pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
-    if (p.empty())
-      return LoadFail(LabelError(path, label, SJ("引数が数字、または @ ではありません")));
-    // "@n" names variable n; a bare number n names variable n as well.
-    int32_t var =
-        p[0] == '@' ? FieldAsNumber(std::string_view(p).substr(1), 1) : FieldAsNumber(p, 1);
-    if (var < 0 || var > 31)
-      return LoadFail(LabelError(path, label, SJ("引数の @ の範囲が、定義を越えています.")));
-    if (params < arg_count) vars[static_cast<size_t>(var)] = args[static_cast<size_t>(params)];
-    ++params;
-  }
-  if (!brace && params == 0)
-    return LoadFail(LabelError(path, label, SJ("開始 「 ｛ 」が見つかりません( Gsp ) .")));
-  if (!brace || params != arg_count)
-    return LoadFail(
-        LabelError(path, label,
-                   SJ("XFLAG で指定した引数と, GSP で指定している引数の数が合いません.\n"
-                      "開始の「 ｛ 」が足りないか, 引数の指定が間違っています.")));
-  *label_line = line;
-  return true;
-}
-
 int GraphicScript::EvalExpr(std::string_view text, size_t& pos, int32_t* value) {
-  auto operand_value = [&](const std::string& tok, int32_t* v) {
-    if (tok[0] == '@') {
-      int32_t n = FieldAsNumber(std::string_view(tok).substr(1), 1);
-      if (n < 0 || n > 31) {
-        calc_error = SJ("添え字の範囲が定義より大きくなっています.");
-        return false;
-      }
-      *v = vars[static_cast<size_t>(n)];
-      return true;
-    }
-    *v = FieldAsNumber(tok, 0);
-    return true;
-  };
-  std::string tok = ScanTokens(
-      text, pos, [](char c, size_t n) { return IsDigit(c) || c == '@' || (c == '-' && n == 0); });
-  if (tok.empty()) {
-    calc_error = MsgNotNumberDot();
+  if (expr_.EvalExpr(text, pos, value) < 0) {
+    calc_error = expr_.error_text;
     return -1;
   }
-  int32_t acc;
-  if (!operand_value(tok, &acc)) return -1;
-  while (pos < text.size()) {
-    std::string op = ScanTokens(
-        text, pos, [](char c, size_t) { return c == '*' || c == '+' || c == '-' || c == '/'; });
-    if (op.empty()) {
-      calc_error = SJ("演算子を「 *, +, -, / 」のいずれかにして下さい.");
-      return -1;
-    }
-    tok = ScanTokens(text, pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
-    if (tok.empty()) {
-      calc_error = MsgNotNumberDot();
-      return -1;
-    }
-    int32_t v;
-    if (!operand_value(tok, &v)) return -1;
-    int64_t r;
-    switch (op[0]) {
-      case '*':
-        r = int64_t{acc} * v;
-        break;
-      case '+':
-        r = int64_t{acc} + v;
-        break;
-      case '-':
-        r = int64_t{acc} - v;
-        break;
-      default:
-        if (v == 0) {
-          calc_error = SJ("0 で割ることはできません.");
-          return -1;
-        }
-        r = int64_t{acc} / v;
-        break;
-    }
-    if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max()) {
-      calc_error = SJ("計算結果が範囲を越えています.");
-      return -1;
-    }
-    acc = static_cast<int32_t>(r);
-  }
-  *value = acc;
   return 1;
 }
 
 int GraphicScript::AssignVariable(std::string_view line) {
-  size_t pos = 0;
-  std::string left = ScanTokens(line, pos, [](char c, size_t) { return IsDigit(c) || c == '@'; });
-  if (left.empty()) {
-    calc_error = SJ("数字、または演算子ではありません");
+  if (expr_.AssignVariable(line) < 0) {
+    calc_error = expr_.error_text;
     return -1;
   }
-  if (left[0] != '@') {
-    calc_error = SJ("左辺の文字は演算書式( ＃ )にしてください.");
-    return -1;
-  }
-  int32_t n = FieldAsNumber(std::string_view(left).substr(1), 1);
-  if (n < 0 || n > 31) {
-    calc_error = SJ("添え字の範囲が定義外です.");
-    return -1;
-  }
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
-  size_t eq = pos;
-  while (pos < line.size() && line[pos] == '=') ++pos;
-  if (pos == eq) {
-    calc_error = SJ("= がありません.");
-    return -1;
-  }
-  int32_t v;
-  if (EvalExpr(line, pos, &v) < 0) return -1;
-  vars[static_cast<size_t>(n)] = v;
   return 1;
+}
+
+void GraphicScript::Fault(const LineFault& fault) {
+  m_.err.Set(fault.Compose(script.path(), script.cursor));
 }
 
 void GraphicScript::CommandError(const std::string& message) {
   m_.err.Set(vorane::CommandError(script.path(), script.cursor, script.fields()[0], message));
 }
 
-void GraphicScript::LineError(const std::string& message) {
-  m_.err.Set(vorane::LineError(script.path(), script.cursor, message));
-}
-
 void GraphicScript::CalcError() {
-  m_.err.Set(vorane::CommandError(script.path(), script.cursor, SJ("演算エラー"), calc_error));
+  m_.err.Set(
+      vorane::CommandError(script.path(), script.cursor, CalculationErrorCommand(), calc_error));
 }
 
-Plane* GraphicScript::PlaneByKeyword(const std::string& word, int* id) {
-  if (NamesMatch(word, "MAIN")) {
-    *id = kMain;
-    return &m_.main_plane;
-  }
-  if (NamesMatch(word, "GRAPH")) {
-    *id = kGraph;
-    return &m_.scene->graph;
-  }
-  if (NamesMatch(word, "HOZI")) {
-    *id = kHozi;
-    return &m_.scene->hozi;
-  }
-  return nullptr;
-}
-
-Plane& GraphicScript::Destination(int id, int* w, int* h) {
-  Plane& p = id == kMain ? m_.main_plane : id == kGraph ? m_.scene->graph : m_.scene->hozi;
-  // Bounds come from the plane's role, not its buffer: MAIN and GRAPH are the
-  // 640 x 480 screen, HOZI the 1280 x 960 holding plane.
-  *w = id == kHozi ? 1280 : 640;
-  *h = id == kHozi ? 960 : 480;
-  return p;
+Plane& GraphicScript::PlaneById(int id) {
+  return id == kPlaneMain ? m_.main_plane : id == kPlaneGraph ? m_.scene->graph : m_.scene->hozi;
 }
 
 void GraphicScript::Draw(int cmd, const Fields& f) {
-  int dst_id;
+  DrawArguments a;
+  if (LineFault fault = CheckDrawing(cmd, f, expr_, &a)) return Fault(fault);
+  int32_t v[7];
+  for (size_t i = 0; i < 7; ++i) v[i] = a.values[i].value_or(0);
   if (cmd >= kColorMain && cmd <= kColorHozi) {
-    dst_id = cmd == kColorMain ? kMain : cmd == kColorGraph ? kGraph : kHozi;
-    int32_t v[7];
-    bool failed = false;
-    for (int i = 0; i < 7; ++i) {
-      size_t pos = 0;
-      if (EvalExpr(f[static_cast<size_t>(i + 1)], pos, &v[i]) < 0) failed = true;
-    }
-    if (failed) return CalcError();
-    if (v[0] < 0 || v[0] > 255) return LineError(SJ("赤の指定は 0-255 です."));
-    if (v[1] < 0 || v[1] > 255) return LineError(SJ("緑の指定は 0-255 です."));
-    if (v[2] < 0 || v[2] > 255) return LineError(SJ("青の指定は 0-255 です."));
-    int dw, dh;
-    Plane& dst = Destination(dst_id, &dw, &dh);
+    const int dst_id = cmd == kColorMain    ? kPlaneMain
+                       : cmd == kColorGraph ? kPlaneGraph
+                                            : kPlaneHozi;
+    // Bounds come from the plane's role, not its buffer: MAIN and GRAPH are the
+    // 640 x 480 screen, HOZI the 1280 x 960 holding plane.
+    const int dw = dst_id == kPlaneHozi ? 1280 : 640, dh = dst_id == kPlaneHozi ? 960 : 480;
     ClipResult r;
     if (ClipRect(0, 0, ClampToInt(int64_t{v[5]} - 1), ClampToInt(int64_t{v[6]} - 1), v[3], v[4],
                  640, 480, dw, dh, &r))
-      FillRect(dst, r.dx, r.dy, r.dx2, r.dy2, static_cast<uint8_t>(v[2]),
+      FillRect(PlaneById(dst_id), r.dx, r.dy, r.dx2, r.dy2, static_cast<uint8_t>(v[2]),
                static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[0]));
     ++script.cursor;
     return;
@@ -386,108 +370,59 @@ void GraphicScript::Draw(int cmd, const Fields& f) {
                    : cmd >= kAddMain ? kAddMain
                                      : kAlphaMain;
   const int which = cmd - base;  // 0 MAIN, 1 GRAPH, 2 HOZI
-  dst_id = which == 0 ? kMain : which == 1 ? kGraph : kHozi;
-  int src_id;
-  Plane* src = PlaneByKeyword(f[1], &src_id);
-  if (!src) return CommandError(SJ("描画元の指示が違います( GSP ) ."));
-  BlendMode mode;
-  if (NamesMatch(f[2], "COPY"))
-    mode = BlendMode::kCopy;
-  else if (NamesMatch(f[2], "TRANS"))
-    mode = BlendMode::kTrans;
-  else
-    return CommandError(SJ("透明色の指示が違います( GSP ) ."));
-  const int count = copy ? 6 : 7;
-  int32_t v[7];
-  bool failed = false;
-  for (int i = 0; i < count; ++i) {
-    size_t pos = 0;
-    if (EvalExpr(f[static_cast<size_t>(i + 3)], pos, &v[i]) < 0) failed = true;
-  }
-  if (failed) return CalcError();
-  int k = 0;
-  const int32_t* geo = v;
-  if (!copy) {
-    k = v[0];
-    geo = v + 1;
-    if (k < 0 || k > 255) {
-      return LineError(base == kAlphaMain ? SJ("透明度の指定は 0-255 です.")
-                       : base == kAddMain ? SJ("加算度の指定は 0-255 です.")
-                                          : SJ("減算度の指定は 0-255 です."));
-    }
-  }
+  const int dst_id = which == 0 ? kPlaneMain : which == 1 ? kPlaneGraph : kPlaneHozi;
+  const BlendMode mode = a.trans ? BlendMode::kTrans : BlendMode::kCopy;
+  const int k = copy ? 0 : v[0];
+  const int32_t* geo = copy ? v : v + 1;
   const int32_t dx = geo[0], dy = geo[1], sx = geo[2], sy = geo[3], w = geo[4], h = geo[5];
-  int dw, dh;
-  Plane& dst = Destination(dst_id, &dw, &dh);
-  const int sw = src_id == kHozi ? 1280 : 640, sh = src_id == kHozi ? 960 : 480;
+  const int dw = dst_id == kPlaneHozi ? 1280 : 640, dh = dst_id == kPlaneHozi ? 960 : 480;
+  const int sw = a.source == kPlaneHozi ? 1280 : 640, sh = a.source == kPlaneHozi ? 960 : 480;
+  const Plane& src = PlaneById(a.source);
+  Plane& dst = PlaneById(dst_id);
   ClipResult r;
   if (ClipRect(sx, sy, ClampToInt(int64_t{sx} + w - 1), ClampToInt(int64_t{sy} + h - 1), dx, dy, sw,
                sh, dw, dh, &r)) {
     if (copy)
-      CopyRect(*src, dst, r, mode);
+      CopyRect(src, dst, r, mode);
     else if (base == kAlphaMain)
-      AlphaRect(*src, dst, r, mode, k);
+      AlphaRect(src, dst, r, mode, k);
     else if (base == kAddMain)
-      AddRect(*src, dst, r, mode, k, src_id == kHozi && dst_id == kHozi);
+      AddRect(src, dst, r, mode, k, a.source == kPlaneHozi && dst_id == kPlaneHozi);
     else
-      SupRect(*src, dst, r, mode, k);
+      SupRect(src, dst, r, mode, k);
   }
   ++script.cursor;
 }
 
 void GraphicScript::Trig(bool sine, const Fields& f) {
-  int32_t n = FieldAsNumber(f[1], -1);
-  if (n < 0 || n > 31) return LineError(SJ("代入先 ( @ ) の範囲を越えています."));
-  int32_t amplitude, angle;
-  size_t pos = 0;
-  if (EvalExpr(f[2], pos, &amplitude) < 0) return CalcError();
-  pos = 0;
-  if (EvalExpr(f[3], pos, &angle) < 0) return CalcError();
-  if (angle < 0 || angle > 255)
-    return LineError(sine ? SJ("SIN は 0-255 の範囲で計算して下さい.")
-                          : SJ("COS は 0-255 の範囲で計算して下さい."));
+  int32_t n;
+  std::optional<int32_t> amplitude, angle;
+  if (LineFault fault = CheckTrig(sine, f, expr_, &n, &amplitude, &angle)) return Fault(fault);
   vars[static_cast<size_t>(n)] =
-      sine ? ScaledSine(amplitude, angle) : ScaledCosine(amplitude, angle);
+      sine ? ScaledSine(*amplitude, *angle) : ScaledCosine(*amplitude, *angle);
   ++script.cursor;
 }
 
 void GraphicScript::RandomCommand(const Fields& f) {
-  int32_t n = FieldAsNumber(f[1], -1);
-  if (n < 0 || n > 31) return LineError(SJ("代入先 ( @ ) の範囲を越えています."));
-  int32_t range;
-  size_t pos = 0;
-  if (EvalExpr(f[2], pos, &range) < 0) return CalcError();
-  if (range < 0) return LineError(SJ("RANDOM の範囲には 0 以上の数を指定してください."));
-  vars[static_cast<size_t>(n)] = m_.Random(range);
+  int32_t n;
+  std::optional<int32_t> range;
+  if (LineFault fault = CheckRandom(f, expr_, &n, &range)) return Fault(fault);
+  vars[static_cast<size_t>(n)] = m_.Random(*range);
   ++script.cursor;
 }
 
 void GraphicScript::Step() {
   ScriptText& s = script;
   if (s.cursor < 0 || s.cursor >= s.LineCount()) {
-    m_.err.Set(SpacedLineError(s.path(), s.cursor,
-                               SJ("解析がファイルの末端まで達しました. ( GSPFILE ) .\n"
-                                  "ラベルのあと文を書いていないか、} を定義し忘れています.")));
+    m_.err.Set(SpacedLineError(s.path(), s.cursor, GraphicEndOfFileMessage()));
     return;
   }
   const Fields& f = s.SplitCurrent();
   int& tag = s.Tag(s.cursor);
-  if (tag < 0) {
-    tag = 0;
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (NamesMatch(f[0], kNames[i])) {
-        tag = static_cast<int>(i) + 1;
-        break;
-      }
-    }
-    if (!f[0].empty() && f[0][0] == '@') tag = kAssign;
-  }
+  if (tag < 0) tag = Lookup(f[0]);
   const int cmd = tag;
-  if (cmd == 0) return CommandError(SJ("定義されていない命令です ( GSPLIST ) ."));
-  const int needed = Needed(cmd);
-  if (needed > 0 && !s.CheckArgCount(needed)) return CommandError(SJ("引数が足りません( GSP ) ."));
-  if ((cmd == kIf || cmd == kWhile) && f.size() < 6)
-    return CommandError(SJ("引数が足りません( GSPFLAG ) ."));
+  if (cmd == kUnknown) return CommandError(GraphicUnknownCommandMessage());
+  if (LineFault fault = CheckFieldCount(cmd, f)) return Fault(fault);
 
   switch (cmd) {
     case kComment:
@@ -562,59 +497,9 @@ void GraphicScript::BlockError(const std::string& message) {
   CommandError(message);
 }
 
-int GraphicScript::Compare(const std::string& left, const std::string& op,
-                           const std::string& right) {
-  if (left.empty() || left[0] != '@') {
-    block_error = SJ("左辺値はフラグ No で指定してください.");
-    return -1;
-  }
-  int32_t l = FieldAsNumber(std::string_view(left).substr(1), 0);
-  if (l < 0 || l > 31) {
-    block_error = SJ("添え字が範囲外です.");
-    return -1;
-  }
-  int64_t rv;
-  if (!right.empty() && right[0] == '@') {
-    int32_t r = FieldAsNumber(std::string_view(right).substr(1), 0);
-    if (r < 0 || r > 31) {
-      block_error = SJ("添え字が範囲外です.");
-      return -1;
-    }
-    rv = vars[static_cast<size_t>(r)];
-  } else {
-    rv = FieldAsNumber(right, 0);
-  }
-  int res = CompareNumbers(op, vars[static_cast<size_t>(l)], rv);
-  if (res < 0) block_error = SJ("判定文字列が ＞＜＝ のどれでもありません.");
-  return res;
-}
-
-int GraphicScript::SkipBlock(int start) {
-  const int count = script.LineCount();
-  int line = start;
-  int open = 0;
-  if (line < 0 || line >= count) {
-    block_error = MissingBraceMessage();
-    return -1;
-  }
-  for (;;) {
-    const Fields& f = script.FieldsOf(line);
-    const std::string& f0 = f[0];
-    const bool close = !f0.empty() && f0[0] == '}';
-    if (open == 0 && close) return line + 1;
-    if (PrefixMatches(f0, "if")) ++open;
-    if (PrefixMatches(f0, "while")) ++open;
-    if (close && !(f.size() >= 2 && PrefixMatches(f[1], "else"))) --open;
-    if (++line >= count) {
-      block_error = MissingBraceMessage();
-      return -1;
-    }
-  }
-}
-
 void GraphicScript::DoIf(const Fields& f) {
-  int t = Compare(f[1], f[2], f[3]);
-  if (t < 0) return BlockError(block_error);
+  int t = expr_.Compare(f[1], f[2], f[3]);
+  if (t < 0) return BlockError(expr_.error_text);
   const int r = ApplyThenNotWord(f[4], t, false, &block_error);
   if (r < 0) return BlockError(block_error);
   if (r == 1) {
@@ -622,7 +507,7 @@ void GraphicScript::DoIf(const Fields& f) {
     return;
   }
   const int here = script.cursor;
-  int next = SkipBlock(here + 1);
+  int next = SkipGraphicBlock(script, here + 1, &block_error);
   if (next < 0) return BlockError(block_error);
   const Fields& closing = script.FieldsOf(next - 1);
   if (closing.size() >= 2 && PrefixMatches(closing[1], "else") && !Push(Blocks::kElse, -1)) return;
@@ -630,15 +515,15 @@ void GraphicScript::DoIf(const Fields& f) {
 }
 
 void GraphicScript::DoWhile(const Fields& f) {
-  int t = Compare(f[1], f[2], f[3]);
-  if (t < 0) return BlockError(block_error);
+  int t = expr_.Compare(f[1], f[2], f[3]);
+  if (t < 0) return BlockError(expr_.error_text);
   const int r = ApplyThenNotWord(f[4], t, true, &block_error);
   if (r < 0) return BlockError(block_error);
   if (r == 1) {
     if (Push(Blocks::kWhile, script.cursor)) ++script.cursor;
     return;
   }
-  int next = SkipBlock(script.cursor + 1);
+  int next = SkipGraphicBlock(script, script.cursor + 1, &block_error);
   if (next < 0) return BlockError(block_error);
   script.cursor = next;
 }
@@ -646,10 +531,10 @@ void GraphicScript::DoWhile(const Fields& f) {
 void GraphicScript::CloseBlock(const Fields& f) {
   const Frame top = frames_[static_cast<size_t>(depth_ - 1)];
   if (f.size() >= 2 && PrefixMatches(f[1], "else")) {
-    if (top.kind == Blocks::kElse) return BlockError(SJ("すでに else 文が定義されています."));
-    if (top.kind == Blocks::kWhile) return BlockError(SJ("While 文で else は使用できません."));
+    if (top.kind == Blocks::kElse) return BlockError(ElseTwiceMessage());
+    if (top.kind == Blocks::kWhile) return BlockError(ElseInWhileMessage());
     Pop();
-    int next = SkipBlock(script.cursor + 1);
+    int next = SkipGraphicBlock(script, script.cursor + 1, &block_error);
     if (next < 0) return BlockError(block_error);
     script.cursor = next;
     return;
@@ -660,10 +545,10 @@ void GraphicScript::CloseBlock(const Fields& f) {
 
 void GraphicScript::DoBreak() {
   while (depth_ > 0 && frames_[static_cast<size_t>(depth_ - 1)].kind != Blocks::kWhile) Pop();
-  if (depth_ == 0) return BlockError(SJ("WHILE 文が定義されていません(GSP_BREAKエラー)"));
+  if (depth_ == 0) return BlockError(GraphicBreakOutsideMessage());
   const int after = frames_[static_cast<size_t>(depth_ - 1)].line + 1;
   Pop();
-  int next = SkipBlock(after);
+  int next = SkipGraphicBlock(script, after, &block_error);
   if (next < 0) return BlockError(block_error);
   script.cursor = next;
 }
@@ -677,7 +562,7 @@ void GraphicScript::DoContinue() {
       return;
     }
   }
-  BlockError(SJ("WHILE 文が定義されていません(GSP_CONTINUE エラー)"));
+  BlockError(GraphicContinueOutsideMessage());
 }
 
 }  // namespace vorane

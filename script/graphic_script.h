@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "script/graphic_expressions.h"
 #include "script/script_text.h"
 
 namespace vorane {
@@ -21,8 +24,62 @@ const std::array<double, 256>& CosineTable();
 int32_t ScaledSine(int32_t amplitude, int32_t angle);
 int32_t ScaledCosine(int32_t amplitude, int32_t angle);
 
+// The planes a drawing command names.
+enum GraphicPlane { kPlaneHozi = 1, kPlaneGraph = 2, kPlaneMain = 3 };
+
+// A drawing command's arguments once its checks have passed.
+struct DrawArguments {
+  int source = 0;      // a GraphicPlane; 0 for the fills
+  bool trans = false;  // mode TRANS
+  // The numbers after the keywords in field order (strength first for the
+  // blends); unknown when the script is checked ahead of play.
+  std::array<std::optional<int32_t>, 7> values;
+};
+
+// The label line of a run and its parameters: the first line whose field 0
+// matches `label`, its parameter fields up to "{" (the variable number of
+// each in *params) and the count against `arg_count`. False with the label
+// error text in *error.
+bool FindGraphicLabel(const ScriptText& s, std::string_view label, int arg_count, int* label_line,
+                      std::vector<int32_t>* params, std::string* error);
+// The line after the "}" that closes the block starting at `start`, or -1
+// with the message in *error.
+int SkipGraphicBlock(const ScriptText& s, int start, std::string* error);
+
 class GraphicScript {
  public:
+  enum Command {
+    kUnknown = 0,
+    kComment,
+    kClose,
+    kIf,
+    kWhile,
+    kBreak,
+    kContinue,
+    kAssign,
+    kRefresh,
+    kView,
+    kInitialize,
+    kFinalize,
+    kSin,
+    kCos,
+    kDrawMain,
+    kDrawGraph,
+    kDrawHozi,
+    kAlphaMain,
+    kAlphaGraph,
+    kAlphaHozi,
+    kAddMain,
+    kAddGraph,
+    kAddHozi,
+    kSupMain,
+    kSupGraph,
+    kSupHozi,
+    kColorMain,
+    kColorGraph,
+    kColorHozi,
+    kRandom,
+  };
   struct Frame {
     int kind = -1;
     int line = -1;
@@ -30,6 +87,24 @@ class GraphicScript {
   static constexpr int kMaxFrames = 101;
 
   explicit GraphicScript(Engine& m) : m_(m) {}
+
+  // The command of field 0 (table order, then "@..." is an assignment).
+  static int Lookup(const std::string& field0);
+  // Arguments needed after the command name; -1 when none are checked.
+  static int ArgumentsNeeded(int cmd);
+  // The field-count check of a line: an empty fault when it passes.
+  static LineFault CheckFieldCount(int cmd, const Fields& f);
+  // The checks of a drawing command after its field count, in the order the
+  // interpreter makes them: source plane, mode, every expression (all are
+  // evaluated; the last failure is shown), then the strength or colour ranges.
+  static LineFault CheckDrawing(int cmd, const Fields& f, GraphicExpressions& ex,
+                                DrawArguments* out);
+  // SIN and COS: the target variable, the amplitude, the angle and its range.
+  static LineFault CheckTrig(bool sine, const Fields& f, GraphicExpressions& ex, int32_t* target,
+                             std::optional<int32_t>* amplitude, std::optional<int32_t>* angle);
+  // RANDOM: the target variable, the range and its sign.
+  static LineFault CheckRandom(const Fields& f, GraphicExpressions& ex, int32_t* target,
+                               std::optional<int32_t>* range);
 
   // Empties the held lines and sets the path to "NASI" (system reset).
   void Reset() { script.Reset(); }
@@ -63,19 +138,15 @@ class GraphicScript {
     load_error_text = text;
     return false;
   }
-  bool FindLabelWithParameters(const std::string& label, int* label_line);
+  void Fault(const LineFault& fault);
   void CommandError(const std::string& message);
-  void LineError(const std::string& message);
   void CalcError();
-  Plane* PlaneByKeyword(const std::string& word, int* id);
-  Plane& Destination(int id, int* bounds_w, int* bounds_h);
+  Plane& PlaneById(int id);
   void Draw(int cmd, const Fields& f);
   void Trig(bool sine, const Fields& f);
   void RandomCommand(const Fields& f);
 
   // Blocks.
-  int Compare(const std::string& left, const std::string& op, const std::string& right);
-  int SkipBlock(int start);
   bool Push(int kind, int line);
   void Pop();
   void BlockError(const std::string& message);
@@ -85,6 +156,7 @@ class GraphicScript {
   void DoBreak();
   void DoContinue();
 
+  GraphicExpressions expr_{vars};
   std::array<Frame, kMaxFrames> frames_;
   int depth_ = 0;
   Engine& m_;

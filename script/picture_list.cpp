@@ -59,6 +59,66 @@ void PlacePicture(const Plane& pic, Plane& hozi, int x, int y, bool keyed) {
   }
 }
 
+bool WalkPictureList(const ScriptText& list, const std::string& label,
+                     const std::string& game_folder, Plane* work,
+                     const std::function<void(const Plane&, int32_t, int32_t, bool)>& place,
+                     const std::function<bool(const std::string&)>& entry_error) {
+  const std::string& path = list.path();
+  const int count = list.LineCount();
+  int line = -1;
+  for (int i = 0; i < count; ++i) {
+    if (NamesMatch(list.FieldsOf(i)[0], label)) {
+      line = i;
+      break;
+    }
+  }
+  if (line < 0) {
+    entry_error(LabelError(path, label, SJ("GLL のラベルが見つかりません( GLL ) .")));
+    return false;
+  }
+  bool ok = true;
+  for (++line;; ++line) {
+    if (line >= count) {
+      entry_error(SpacedLineError(path, line,
+                                  SJ("解析がファイルの末端まで達しました. ( GLL ) .\n"
+                                     "ラベルのあと文を書いていないか、｝ を定義し忘れています.")));
+      return false;
+    }
+    const Fields& f = list.FieldsOf(line);
+    if (!f[0].empty() && f[0][0] == '}') return ok;
+    if (f[0].compare(0, 2, "//") == 0) continue;
+    auto fail = [&](const std::string& message) {
+      ok = false;
+      return entry_error(path + "\n" + label + "\n" + f[0] + "\n\n" + message);
+    };
+    if (f.size() < 4) {
+      if (fail(SJ("引数が足りません( GLL )."))) continue;
+      return false;
+    }
+    const std::string file = game_folder + f[0];
+    if (!FileExists(file)) {
+      if (fail(SJ("グラフィックファイルが見つかりません( GLL )."))) continue;
+      return false;
+    }
+    PictureKind kind;
+    if (!KindOf(f[0], &kind)) {
+      if (fail(SJ("その拡張子のファイルには対応していません( GLL )."))) continue;
+      return false;
+    }
+    std::string bytes;
+    bool read = ReadWholeFile(ResolvePath(file), &bytes);
+    if (read) read = DecodePictureAs(kind, bytes, work);
+    if (!read) {
+      if (fail(kind == PictureKind::kPng ? SJ("PNG ファイルの読み込みに失敗しました ( GLL ).")
+               : kind == PictureKind::kJpeg ? SJ("JPEG ファイルの読み込みに失敗しました ( GLL ).")
+                                            : SJ("BMP ファイルの読み込みに失敗しました ( GLL ).")))
+        continue;
+      return false;
+    }
+    place(*work, FieldAsNumber(f[1], -1), FieldAsNumber(f[2], -1), FieldAsNumber(f[3], -1) == 1);
+  }
+}
+
 bool PictureList::Request(const std::string& path, const std::string& label) {
   if (path != script.path()) {
     script.set_path(path);
@@ -67,47 +127,12 @@ bool PictureList::Request(const std::string& path, const std::string& label) {
     if (!script.ReadScriptFile(path, &error)) return Fail(error);
   }
   if (error_flag) return false;
-
-  const int count = script.LineCount();
-  int line = -1;
-  for (int i = 0; i < count; ++i) {
-    if (NamesMatch(script.FieldsOf(i)[0], label)) {
-      line = i;
-      break;
-    }
-  }
-  if (line < 0) return Fail(LabelError(path, label, SJ("GLL のラベルが見つかりません( GLL ) .")));
-
-  for (++line;; ++line) {
-    if (line >= count)
-      return Fail(SpacedLineError(path, line,
-                                  SJ("解析がファイルの末端まで達しました. ( GLL ) .\n"
-                                     "ラベルのあと文を書いていないか、｝ を定義し忘れています.")));
-    const Fields& f = script.FieldsOf(line);
-    if (!f[0].empty() && f[0][0] == '}') return true;
-    if (f[0].compare(0, 2, "//") == 0) continue;
-    auto entry_error = [&](const std::string& message) {
-      return Fail(path + "\n" + label + "\n" + f[0] + "\n\n" + message);
-    };
-    if (f.size() < 4) return entry_error(SJ("引数が足りません( GLL )."));
-    const std::string file = m_.game_folder + f[0];
-    if (!FileExists(file)) return entry_error(SJ("グラフィックファイルが見つかりません( GLL )."));
-    PictureKind kind;
-    if (!KindOf(f[0], &kind))
-      return entry_error(SJ("その拡張子のファイルには対応していません( GLL )."));
-    std::string bytes;
-    bool ok = ReadWholeFile(ResolvePath(file), &bytes);
-    if (ok) ok = DecodePictureAs(kind, bytes, &work_);
-    if (!ok) {
-      return entry_error(
-          kind == PictureKind::kPng ? SJ("PNG ファイルの読み込みに失敗しました ( GLL ).")
-          : kind == PictureKind::kJpeg ? SJ("JPEG ファイルの読み込みに失敗しました ( GLL ).")
-                                       : SJ("BMP ファイルの読み込みに失敗しました ( GLL )."));
-    }
-    const int32_t x = FieldAsNumber(f[1], -1), y = FieldAsNumber(f[2], -1);
-    const int32_t mode = FieldAsNumber(f[3], -1);
-    PlacePicture(work_, m_.scene->hozi, x, y, mode == 1);
-  }
+  return WalkPictureList(
+      script, label, m_.game_folder, &work_,
+      [&](const Plane& pic, int32_t x, int32_t y, bool keyed) {
+        PlacePicture(pic, m_.scene->hozi, x, y, keyed);
+      },
+      [&](const std::string& text) { return Fail(text); });
 }
 
 }  // namespace vorane

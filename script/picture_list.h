@@ -2,6 +2,7 @@
 // HOZI plane and where.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "graphics/plane.h"
@@ -15,6 +16,18 @@ class Engine;
 // the plane. With `keyed`, a pixel whose product blue x green x red equals
 // that of the picture's own pixel (0, 0) is skipped.
 void PlacePicture(const Plane& pic, Plane& hozi, int x, int y, bool keyed);
+
+// Walks the entries under `label` of a held list (its path is list.path(), a
+// picture's path is game_folder + the name written): each entry's checks in
+// order (fields, file, extension, decoding into `work`), and `place` for every
+// good one with its x, y and whether it is keyed. A failing entry's report goes
+// to `entry_error`, whose answer says whether to go on with the next entry;
+// a missing label or the end of the file ends the walk with `entry_error`
+// too. True when nothing failed.
+bool WalkPictureList(const ScriptText& list, const std::string& label,
+                     const std::string& game_folder, Plane* work,
+                     const std::function<void(const Plane&, int32_t, int32_t, bool)>& place,
+                     const std::function<bool(const std::string&)>& entry_error);
 
 class PictureList {
  public:

@@ -15,40 +15,12 @@
 #include "script/expressions.h"
 #include "script/flow_interpreter.h"
 #include "script/graphic_script.h"
+#include "script/messages.h"
 #include "script/picture_list.h"
 #include "text/text_renderer.h"
 
 namespace vorane {
 namespace {
-
-enum Command {
-  kComment = 1,
-  kWinSet,
-  kWinOpen,
-  kWinClose,
-  kGraphLoad,
-  kGraphDraw,
-  kWinReset,
-  kMesSpeed,
-  kClose,
-  kMemo,
-  kBgmLoad,
-  kBgmPlay,
-  kBgmStop,
-  kBgmFadePlay,
-  kBgmFadeStop,
-  kWin,
-  kWait,
-  kEffectLoad,
-  kEffectPlay,
-  kSystemPlay,
-  kMakeUrl,
-  kOpenUrl,
-  kChangeWinGraph,
-  kChangeEffect,
-  kMoziClearAll,
-  kMoziClear,
-};
 
 struct Entry {
   std::string_view name;
@@ -85,21 +57,68 @@ constexpr std::array<Entry, 26> kTable = {{
     {"@MOZI_CLEAR", 1},
 }};
 
-int Lookup(const std::string& f0) {
-  for (size_t i = 0; i < kTable.size(); ++i)
-    if (NamesMatch(f0, kTable[i].name)) return static_cast<int>(i) + 1;
-  return 0;
-}
-
-const std::string& WindowRangeMessage() {
-  return SJ("ウインドウの設定範囲をこえています ( XFLAG ) .");
-}
-
 std::string WindowNo(int n) {
   return SJ("ウインドウ No ") + std::to_string(n);
 }
 
 }  // namespace
+
+int SceneInterpreter::Lookup(const std::string& f0) {
+  for (size_t i = 0; i < kTable.size(); ++i)
+    if (NamesMatch(f0, kTable[i].name)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+int SceneInterpreter::ArgumentsNeeded(int cmd) {
+  return kTable[static_cast<size_t>(cmd - 1)].needed;
+}
+
+LineFault SceneInterpreter::CheckWindowSetup(const std::string& command, const int32_t v[7],
+                                             bool open, bool* store) {
+  *store = false;
+  const int32_t n = v[0];
+  if (n < 0 || n >= MessageWindows::kCount)
+    return LineFault::Command(command, WindowRangeMessage());
+  if (open) return LineFault::Command(command, WindowOpenMessage(n));
+  if (v[5] < 0 || v[5] > 2)
+    return LineFault::Command(command, WindowNo(n) + SJ(" の設定種類が範囲を越えています."));
+  if (v[6] < -255 || v[6] > 255)
+    return LineFault::Command(command, WindowNo(n) + SJ(" の透明設定が範囲を越えています."));
+  *store = true;
+  const int64_t x = v[1], y = v[2], w = v[3], h = v[4];
+  if (x < 0 || y < 0 || x + w > 640 || y + h > 480)
+    return LineFault::Command(command,
+                              WindowNo(n) + SJ(" の設定サイズが、画面サイズを越えています."));
+  if (x % 20 != 0 || y % 20 != 0 || w % 20 != 0 || h % 20 != 0)
+    return LineFault::Command(command, WindowNo(n) + SJ(" の設定サイズは、20で割り切れません."));
+  return {};
+}
+
+LineFault SceneInterpreter::EvalGraphArguments(const Fields& f, Expressions& ex,
+                                               std::vector<std::optional<int32_t>>* values) {
+  values->clear();
+  for (size_t i = 3; i < f.size(); ++i) {
+    size_t pos = 0;
+    std::optional<int32_t> value;
+    if (ex.EvalNumber(f[i], pos, &value) < 0)
+      return LineFault::Line(GraphDrawArgumentMessage() + "\n\n" + ex.error_text);
+    values->push_back(value);
+    if (values->size() >= 32) return LineFault::Line(GraphDrawTooManyMessage());
+  }
+  return {};
+}
+
+bool SceneInterpreter::IsSafeShortcutName(const std::string& name) {
+  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (IsLeadByte(c))
+      ++i;
+    else if (c == '\\' || c == '/' || c == ':' || c == '\0')
+      return false;
+  }
+  return true;
+}
 
 SceneInterpreter::SceneInterpreter(Engine& m) : m_(m) {
   hozi.Create(1280, 960);
@@ -225,7 +244,7 @@ void SceneInterpreter::Load(const std::string& path) {
 
 void SceneInterpreter::SceneStart() {
   if (!script.FindLabel(label))
-    m_.err.Set(LabelError(script.path(), label, SJ("XFLAG のラベルが見つかりません( XFLAG ) .")));
+    m_.err.Set(LabelError(script.path(), label, SceneLabelNotFoundMessage()));
   m_.mode = kModeSceneRun;
 }
 
@@ -290,26 +309,20 @@ void SceneInterpreter::SetupWindow(const Fields& f) {
   int32_t v[7];
   for (int i = 0; i < 7; ++i) v[i] = FieldAsNumber(f[static_cast<size_t>(i + 1)], -1);
   const int n = v[0];
-  if (!CheckWindowNumber(n, true)) return;
-  WindowRecord& w = windows.rec[static_cast<size_t>(n)];
-  if (w.open == 1)
-    return CommandError(
-        WindowNo(n) +
-        SJ(" は開いています.\nウインドウの設定を変えるには、ウインドウを一度閉じてください."));
-  if (v[5] < 0 || v[5] > 2)
-    return CommandError(WindowNo(n) + SJ(" の設定種類が範囲を越えています."));
-  if (v[6] < -255 || v[6] > 255)
-    return CommandError(WindowNo(n) + SJ(" の透明設定が範囲を越えています."));
-  w.x = v[1];
-  w.y = v[2];
-  w.width = v[3];
-  w.height = v[4];
-  w.type = v[5];
-  w.transparency = v[6];
-  if (w.x < 0 || w.y < 0 || int64_t{w.x} + w.width > 640 || int64_t{w.y} + w.height > 480)
-    return CommandError(WindowNo(n) + SJ(" の設定サイズが、画面サイズを越えています."));
-  if (w.x % 20 != 0 || w.y % 20 != 0 || w.width % 20 != 0 || w.height % 20 != 0)
-    return CommandError(WindowNo(n) + SJ(" の設定サイズは、20で割り切れません."));
+  const bool open =
+      n >= 0 && n < MessageWindows::kCount && windows.rec[static_cast<size_t>(n)].open == 1;
+  bool store;
+  LineFault fault = CheckWindowSetup(f[0], v, open, &store);
+  if (store) {
+    WindowRecord& w = windows.rec[static_cast<size_t>(n)];
+    w.x = v[1];
+    w.y = v[2];
+    w.width = v[3];
+    w.height = v[4];
+    w.type = v[5];
+    w.transparency = v[6];
+  }
+  if (fault) return m_.err.Set(fault.Compose(script.path(), script.cursor));
   ++script.cursor;
 }
 
@@ -324,15 +337,10 @@ void SceneInterpreter::GraphLoad(const Fields& f) {
 void SceneInterpreter::GraphDraw(const Fields& f) {
   GraphicScript& gsp = *m_.graphic;
   gsp.ResetRun();
-  for (size_t i = 3; i < f.size(); ++i) {
-    size_t pos = 0;
-    int32_t value = 0;
-    if (m_.expressions->EvalNumber(f[i], pos, &value) < 0)
-      return LineError(SJ("引数演算エラー") + "\n\n" + m_.expressions->error_text);
-    gsp.args[static_cast<size_t>(gsp.arg_count)] = value;
-    ++gsp.arg_count;
-    if (gsp.arg_count >= 32) return LineError(SJ("引数の数が多すぎます."));
-  }
+  std::vector<std::optional<int32_t>> values;
+  LineFault fault = EvalGraphArguments(f, *m_.expressions, &values);
+  for (const auto& v : values) gsp.args[static_cast<size_t>(gsp.arg_count++)] = v.value_or(0);
+  if (fault) return m_.err.Set(fault.Compose(script.path(), script.cursor));
   if (!gsp.StartRun(m_.game_folder + f[1], f[2])) {
     m_.err.Set(gsp.load_error_text);
     return;
@@ -344,17 +352,7 @@ void SceneInterpreter::MakeUrl(const Fields& f) {
   const std::string& name = f[1];
   // The name becomes a file inside url\ and nothing else: a separator or ".."
   // in it could write anywhere on the player's disk.
-  bool unsafe = name.empty() || name == "." || name.find("..") != std::string::npos;
-  for (size_t i = 0; i < name.size() && !unsafe; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-    } else if (c == '\\' || c == '/' || c == ':' || c == '\0') {
-      unsafe = true;
-    }
-  }
-  if (unsafe)
-    return LineError(SJ("ショートカット名にフォルダの区切りや「..」は使えません ( XFLAG ) ."));
+  if (!IsSafeShortcutName(name)) return LineError(ShortcutNameMessage());
   std::string folder = m_.game_folder + "url\\";
   std::error_code ec;
   if (!FolderExists(folder)) std::filesystem::create_directory(ResolvePath(folder), ec);
@@ -369,12 +367,11 @@ void SceneInterpreter::MakeUrl(const Fields& f) {
 
 void SceneInterpreter::ChangeWindowPicture(const Fields& f) {
   std::string path = m_.game_folder + f[2];
-  if (!FileExists(path)) return LineError(SJ("ウインドウ読み込みファイルが存在しません."));
+  if (!FileExists(path)) return LineError(WindowFileMissingMessage());
   int32_t n = FieldAsNumber(f[1], -1);
-  if (n < 0 || n > 2) return LineError(SJ("読み込み先ウインドウの指定は (0-2) です."));
+  if (n < 0 || n > 2) return LineError(WindowPictureTargetMessage());
   Plane p;
-  if (!ReadPicture(path, &p))
-    return LineError(SJ("ウインドウ読み込みファイルを画像として読み込めません."));
+  if (!ReadPicture(path, &p)) return LineError(WindowPictureUnreadableMessage());
   window_pictures[static_cast<size_t>(n)] = std::move(p);
   ++script.cursor;
 }
@@ -382,18 +379,15 @@ void SceneInterpreter::ChangeWindowPicture(const Fields& f) {
 void SceneInterpreter::Step() {
   ScriptText& s = script;
   if (s.cursor < 0 || s.cursor >= s.LineCount()) {
-    m_.err.Set(SpacedLineError(s.path(), s.cursor,
-                               SJ("解析がファイルの末端まで達しました. ( XFLAG ) .\n"
-                                  "ラベルのあと文を書いていないか、} を定義し忘れています.")));
+    m_.err.Set(SpacedLineError(s.path(), s.cursor, SceneEndOfTextMessage()));
     return;
   }
   const Fields& f = s.SplitCurrent();
   int& tag = s.Tag(s.cursor);
   if (tag < 0) tag = Lookup(f[0]);
   const int cmd = tag;
-  if (cmd == 0) return CommandError(SJ("定義されていない命令です ( XFLAG ) ."));
-  if (!s.CheckArgCount(kTable[static_cast<size_t>(cmd - 1)].needed))
-    return CommandError(SJ("引数が足りません( XFLAG ) ."));
+  if (cmd == 0) return CommandError(SceneUnknownCommandMessage());
+  if (!s.CheckArgCount(ArgumentsNeeded(cmd))) return CommandError(SceneTooFewArgumentsMessage());
   EngineSound& snd = *m_.sound;
 
   switch (cmd) {
@@ -405,10 +399,7 @@ void SceneInterpreter::Step() {
     case kWinOpen: {
       int32_t n = FieldAsNumber(f[1], -1);
       if (!CheckWindowNumber(n, true)) return;
-      if (windows.rec[static_cast<size_t>(n)].open == 1)
-        return CommandError(
-            WindowNo(n) +
-            SJ(" は開いています.\nウインドウの設定を変えるには、ウインドウを一度閉じてください."));
+      if (windows.rec[static_cast<size_t>(n)].open == 1) return CommandError(WindowOpenMessage(n));
       OpenWindow(n);
       m_.yield = 1;
       ++s.cursor;

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "graphics/bmp.h"
 #include "graphics/plane.h"
@@ -14,9 +16,59 @@
 namespace vorane {
 
 class Engine;
+class Expressions;
 
 class SceneInterpreter {
  public:
+  // The command number of field 0 (1-based table order), 0 when unknown.
+  static int Lookup(const std::string& field0);
+  // Arguments a command needs after its name.
+  static int ArgumentsNeeded(int cmd);
+  // The command numbers the game checker looks at.
+  enum Command {
+    kComment = 1,
+    kWinSet,
+    kWinOpen,
+    kWinClose,
+    kGraphLoad,
+    kGraphDraw,
+    kWinReset,
+    kMesSpeed,
+    kClose,
+    kMemo,
+    kBgmLoad,
+    kBgmPlay,
+    kBgmStop,
+    kBgmFadePlay,
+    kBgmFadeStop,
+    kWin,
+    kWait,
+    kEffectLoad,
+    kEffectPlay,
+    kSystemPlay,
+    kMakeUrl,
+    kOpenUrl,
+    kChangeWinGraph,
+    kChangeEffect,
+    kMoziClearAll,
+    kMoziClear,
+  };
+
+  // The checks of @WINSET (window number, open state, type, transparency,
+  // then the size against the screen and the 20-pixel grid) on its seven
+  // numbers. *store tells whether the record takes the values: it does once
+  // the checks before the size have passed, even when the size is refused.
+  static LineFault CheckWindowSetup(const std::string& command, const int32_t v[7], bool open,
+                                    bool* store);
+  // The @GRAPH_DRAW arguments from field 3 on, each evaluated by `ex` (an
+  // unknown value while checking), at most 31 of them.
+  static LineFault EvalGraphArguments(const Fields& f, Expressions& ex,
+                                      std::vector<std::optional<int32_t>>* values);
+  // A shortcut name of @MAKE_URL stays a file inside url\: no separator, no "..".
+  static bool IsSafeShortcutName(const std::string& name);
+  // Loads a picture file (BMP, or PNG/JPEG by their signatures) as 24-bit.
+  static bool ReadPicture(const std::string& path, Plane* out);
+
   // Creates the planes and loads the system pictures and the glyph font.
   explicit SceneInterpreter(Engine& m);
 
@@ -65,8 +117,6 @@ class SceneInterpreter {
  private:
   void LoadSystemPictures();
   void LoadFont();
-  // Loads a picture file (BMP, or PNG/JPEG by their signatures) as 24-bit.
-  static bool ReadPicture(const std::string& path, Plane* out);
   void LineError(const std::string& message);
   void CommandError(const std::string& message);
   bool CheckWindowNumber(int n, bool command_error);

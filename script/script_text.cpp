@@ -156,6 +156,20 @@ std::string SystemFileBoxText(std::string_view path) {
   s += SJ("\n\rが見つかりません.");
   return s;
 }
+std::string LineFault::Compose(std::string_view file, int line) const {
+  switch (shape) {
+    case kLine:
+      return LineError(file, line, message);
+    case kCommand:
+      return CommandError(file, line, command, message);
+    case kSpacedLine:
+      return SpacedLineError(file, line, message);
+    case kNone:
+      break;
+  }
+  return {};
+}
+
 ScriptText::ScriptText() : path_(kNasi) {}
 
 void ScriptText::SetLine(int i, std::string text) {
@@ -201,16 +215,21 @@ const Fields& ScriptText::FieldsOf(int i) const {
   return cache_[k];
 }
 
+int ScriptText::FindLabelLine(std::string_view label) const {
+  for (int i = 0; i < LineCount(); ++i)
+    if (NamesMatch(FieldsOf(i)[0], label)) return i;
+  return -1;
+}
+
 bool ScriptText::FindLabel(std::string_view label) {
-  cursor = -1;
-  for (int i = 0; i < LineCount(); ++i) {
-    if (NamesMatch(FieldsOf(i)[0], label)) {
-      current_ = i;
-      cursor = i + 1;
-      return true;
-    }
+  const int i = FindLabelLine(label);
+  if (i < 0) {
+    cursor = -1;
+    return false;
   }
-  return false;
+  current_ = i;
+  cursor = i + 1;
+  return true;
 }
 
 }  // namespace vorane

@@ -42,6 +42,25 @@ std::string FileError(std::string_view path);
 // "システムファイル" LF CR path LF CR "が見つかりません."
 std::string SystemFileBoxText(std::string_view path);
 
+// A failure found on a line before its file and line number are put in: the
+// shape of its report and the message. The interpreters report it, the game
+// checker finds the same one ahead of play.
+struct LineFault {
+  enum Shape { kNone, kLine, kCommand, kSpacedLine };
+  Shape shape = kNone;
+  std::string command;  // kCommand: what stands in the command's place
+  std::string message;
+
+  static LineFault Line(std::string message) { return {kLine, {}, std::move(message)}; }
+  static LineFault Command(std::string command, std::string message) {
+    return {kCommand, std::move(command), std::move(message)};
+  }
+  static LineFault Spaced(std::string message) { return {kSpacedLine, {}, std::move(message)}; }
+  explicit operator bool() const { return shape != kNone; }
+  // The error text for `line` of `file` in this fault's shape.
+  std::string Compose(std::string_view file, int line) const;
+};
+
 class ScriptText {
  public:
   ScriptText();
@@ -81,6 +100,8 @@ class ScriptText {
   // Searches the label from line 0 by field 0; on success cursor = label line + 1.
   // On failure cursor = -1 and false.
   bool FindLabel(std::string_view label);
+  // The index of the first line whose field 0 matches `label`, or -1.
+  int FindLabelLine(std::string_view label) const;
 
   // A small per-line slot that an interpreter may use to remember what it found
   // on a line (its command number); -1 until set, and again after the line changes.

@@ -8,6 +8,7 @@
 #include "graphics/plane.h"
 #include "script/flow_interpreter.h"
 #include "script/message_windows.h"
+#include "script/messages.h"
 #include "script/scene_interpreter.h"
 #include "script/script_text.h"
 #include "text/text_renderer.h"
@@ -20,12 +21,6 @@ std::string HalfDigit(int k) {
 }
 std::string FullDigit(int k) {
   return std::string{'\x82', static_cast<char>(0x4F + k)};
-}
-
-const std::string& EndOfFileMessage() {
-  return SJ(
-      "解析がファイルの末端まで達しました. ( SELECT ) .\n"
-      "ラベルのあと文を書いていないか、} を定義し忘れています.");
 }
 
 }  // namespace
@@ -75,6 +70,23 @@ int ChoiceMenu::ParseFail(const std::string& f0, const std::string& text) {
   return -1;
 }
 
+std::string ChoiceMenu::ChoiceLineMessage(const Fields& f, int next_slot) {
+  if (next_slot > 9) return SJ("選択定義出来る数(9)をこえています( SELECT ) .");
+  const char kind = f[0].empty() ? '\0' : f[0][0];
+  const size_t needed = kind == '#' ? 3 : kind == '!' ? 4 : kind == '$' ? 5 : 0;
+  if (f.size() < needed) return SJ("引数が足りません( SELECT ) .");
+  if (kind == '!') {
+    int32_t flag = FieldAsNumber(f[1], 0);
+    if (flag < 1 || flag > 256) return SJ("代入先文字フラグが範囲を超えています( SELECT ).");
+    int32_t length = FieldAsNumber(f[3], 0);
+    if (length < 1 || length > 30) return SJ("代入文字数の範囲を超えています( SELECT ).");
+  } else if (kind == '$') {
+    int32_t msg = FieldAsNumber(f[3], 0);
+    if (msg < 1 || msg > 10000) return SJ("代入先数字フラグが範囲を超えています( SELECT ).");
+  }
+  return {};
+}
+
 int ChoiceMenu::Parse() {
   ScriptText& s = m_.flow->script;
   next_slot = 1;
@@ -82,18 +94,18 @@ int ChoiceMenu::Parse() {
   while (s.cursor < s.LineCount()) {
     ++s.cursor;
     if (s.cursor >= s.LineCount()) {
-      error_text = SpacedLineError(s.path(), s.cursor, EndOfFileMessage());
+      error_text = SpacedLineError(s.path(), s.cursor, SelectEndOfFileMessage());
       return -1;
     }
     const Fields& f = s.FieldsOf(s.cursor);
     const std::string& f0 = f[0];
     if (!f0.empty() && f0[0] == '}') break;
     if (f0.compare(0, 2, "//") == 0) continue;
-    if (next_slot > 9) return ParseFail(f0, SJ("選択定義出来る数(9)をこえています( SELECT ) ."));
+    std::string message = ChoiceLineMessage(f, next_slot);
+    if (!message.empty()) return ParseFail(f0, message);
     Choice& c = choices[static_cast<size_t>(next_slot)];
     const char kind = f0.empty() ? '\0' : f0[0];
     if (kind == '#') {
-      if (f.size() < 3) return ParseFail(f0, SJ("引数が足りません( SELECT ) ."));
       c.caption = FullDigit(next_number) + SJ("：") + f[2];
       c.keys[1] = HalfDigit(next_number);
       c.keys[2] = FullDigit(next_number);
@@ -101,23 +113,13 @@ int ChoiceMenu::Parse() {
       ++next_slot;
       ++next_number;
     } else if (kind == '!') {
-      if (f.size() < 4) return ParseFail(f0, SJ("引数が足りません( SELECT ) ."));
       if (m_.menu.ime_on) ime_request = 1;
       c.caption = SJ("◆：") + f[2];
-      int32_t flag = FieldAsNumber(f[1], 0);
-      if (flag < 1 || flag > 256)
-        return ParseFail(f0, SJ("代入先文字フラグが範囲を超えています( SELECT )."));
-      c.value = flag;
-      int32_t length = FieldAsNumber(f[3], 0);
-      if (length < 1 || length > 30)
-        return ParseFail(f0, SJ("代入文字数の範囲を超えています( SELECT )."));
-      c.max_length = length;
+      c.value = FieldAsNumber(f[1], 0);
+      c.max_length = FieldAsNumber(f[3], 0);
       ++next_slot;
     } else if (kind == '$') {
-      if (f.size() < 5) return ParseFail(f0, SJ("引数が足りません( SELECT ) ."));
-      int32_t msg = FieldAsNumber(f[3], 0);
-      if (msg < 1 || msg > 10000)
-        return ParseFail(f0, SJ("代入先数字フラグが範囲を超えています( SELECT )."));
+      const int32_t msg = FieldAsNumber(f[3], 0);
       c.message_flag = msg;
       int position;
       if (m_.flags.MessageSet(msg)) {
@@ -141,37 +143,41 @@ int ChoiceMenu::Parse() {
   return 1;
 }
 
-int ChoiceMenu::LoadKeywords(Choice& c, const std::string& label, int& position) {
-  const int count = static_cast<int>(keyword_lines.size());
+int ChoiceMenu::LoadKeywordSection(const std::vector<std::string>& lines, const std::string& path,
+                                   const std::string& label, int& position,
+                                   std::array<std::string, 33>* keys, std::string* error) {
+  const int count = static_cast<int>(lines.size());
   int line = -1;
   for (int i = 0; i < count; ++i) {
-    if (NamesMatch(SplitFields(keyword_lines[static_cast<size_t>(i)])[0], label)) {
+    if (NamesMatch(SplitFields(lines[static_cast<size_t>(i)])[0], label)) {
       line = i;
       break;
     }
   }
   if (line < 0) {
-    error_text = LabelError(keyword_path, label,
-                            SJ("True Keyword List のラベルが見つかりません( SELECT ) ."));
+    *error = LabelError(path, label, SJ("True Keyword List のラベルが見つかりません( SELECT ) ."));
     return -1;
   }
   for (;;) {
     ++line;
     if (line >= count) {
-      error_text = SpacedLineError(keyword_path, line, EndOfFileMessage());
+      *error = SpacedLineError(path, line, SelectEndOfFileMessage());
       return -1;
     }
-    const std::string f0 = SplitFields(keyword_lines[static_cast<size_t>(line)])[0];
+    const std::string f0 = SplitFields(lines[static_cast<size_t>(line)])[0];
     if (!f0.empty() && f0[0] == '}') return 1;
     if (f0.compare(0, 2, "//") == 0) continue;
-    c.keys[static_cast<size_t>(position)] = f0;
+    if (keys) (*keys)[static_cast<size_t>(position)] = f0;
     ++position;
     if (position > 32) {
-      error_text =
-          SpacedLineError(keyword_path, line, SJ("キーワードに定義できる数の上限をこえています."));
+      *error = SpacedLineError(path, line, SJ("キーワードに定義できる数の上限をこえています."));
       return -1;
     }
   }
+}
+
+int ChoiceMenu::LoadKeywords(Choice& c, const std::string& label, int& position) {
+  return LoadKeywordSection(keyword_lines, keyword_path, label, position, &c.keys, &error_text);
 }
 
 void ChoiceMenu::DrawMenu() {
@@ -239,7 +245,7 @@ bool ChoiceMenu::LoadKeywordFile(const std::string& path, ErrorSlot& err) {
   keyword_path = path;
   std::string data;
   if (!FileExists(path) || !ReadWholeFile(ResolvePath(path), &data)) {
-    err.Set(path + SJ("\n\nファイルが見つかりません ( key_word_list ) ."));
+    err.Set(KeywordFileError(path));
     return false;
   }
   keyword_lines = SplitScriptLines(data);

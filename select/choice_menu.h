@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/error_slot.h"
+#include "script/script_text.h"
 
 namespace vorane {
 
@@ -36,6 +37,17 @@ class ChoiceMenu {
   static constexpr size_t kBoxLimit = 50;  // bytes the edit box holds
 
   explicit ChoiceMenu(Engine& m) : m_(m) {}
+
+  // The checks of one line of a SELECT block that is neither its end nor a
+  // comment, for the slot it would fill: an empty text when it passes, else
+  // the message. Lines that are no choice pass unless the nine slots are full.
+  static std::string ChoiceLineMessage(const Fields& f, int next_slot);
+  // The keywords under `label` in the keyword lines read from `path`, stored
+  // into keys from `position` on (keys may be null for a check). 1, or -1
+  // with the error text (label, end of file or too many keywords) in *error.
+  static int LoadKeywordSection(const std::vector<std::string>& lines, const std::string& path,
+                                const std::string& label, int& position,
+                                std::array<std::string, 33>* keys, std::string* error);
 
   void Reset();
   void Request(int32_t target);

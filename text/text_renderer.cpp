@@ -8,6 +8,7 @@
 #include "engine/engine_sound.h"
 #include "script/expressions.h"
 #include "script/flow_interpreter.h"
+#include "script/messages.h"
 #include "script/scene_interpreter.h"
 
 namespace vorane {
@@ -84,6 +85,56 @@ void DrawGlyph(Plane& screen, const IndexedImage& font, int x, int y, int cell_x
   }
 }
 
+TextLineKind ClassifyTextLine(const std::string& f0) {
+  if (!f0.empty() && f0[0] == '}') return TextLineKind::kEnd;
+  if (f0.compare(0, 2, "//") == 0) return TextLineKind::kComment;
+  return TextLineKind::kText;
+}
+
+bool ParseFlagTag(std::string_view line, size_t pos, char tag, int32_t* index, size_t* close,
+                  std::string* error) {
+  const bool number = tag == '&';
+  *close = line.find(tag, pos);
+  if (*close == std::string_view::npos) {
+    *error = number ? SJ("数字フラグ「 && 」が「 && 」で閉じていません.")
+                    : SJ("文字フラグ「 $ 」が「 $ 」で閉じていません.");
+    return false;
+  }
+  *index = FieldAsNumber(line.substr(pos, *close - pos), -1);
+  if (*index < 1 || *index > 256) {
+    *error =
+        number ? SJ("数字フラグ「 && 」と「 && 」の間が数字ではないか、範囲(1-256)を越えています.")
+               : SJ("文字フラグ「 $ 」と「 $ 」の間が数字ではないか、範囲(1-256)を越えています.");
+    return false;
+  }
+  return true;
+}
+
+int ParseColourTag(std::string_view line, size_t pos, int rgb[3], size_t* close,
+                   std::string* error) {
+  *close = line.find('*', pos);
+  if (*close == std::string_view::npos) {
+    *error = SJ("FONT COLOR 指定「 * 」が「 * 」で閉じていません.");
+    return 0;
+  }
+  if (*close != pos + 6) {
+    *error = SJ("色の指定は *RRGGBB* の16進数にして下さい.");
+    return 0;
+  }
+  const std::string* const range[3] = {&SJ("文字色赤(R)が範囲(0-255)を越えています."),
+                                       &SJ("文字色緑(G)が範囲(0-255)を越えています."),
+                                       &SJ("文字色青(B)が範囲(0-255)を越えています.")};
+  for (int k = 0; k < 3; ++k) {
+    const int v = FieldAsNumber("$" + std::string(line.substr(pos + 2 * k, 2)), -1);
+    if (v < 0 || v > 255) {
+      *error = *range[k];
+      return k;
+    }
+    rgb[k] = v;
+  }
+  return 3;
+}
+
 void TextRenderer::Reset() {
   red = green = blue = 255;
   read_pos = 0;
@@ -120,18 +171,16 @@ void TextRenderer::FetchLine() {
   while (s.cursor < s.LineCount()) {
     ++s.cursor;
     if (s.cursor >= s.LineCount()) {
-      Error(
-          SJ("解析がファイルの末端まで達しました. ( XFLAG@WIN ) .\n"
-             "@WIN のあと文を書いていないか、｝ を定義し忘れています."));
+      Error(TextEndOfFileMessage());
       return;
     }
-    const std::string& f0 = s.FieldsOf(s.cursor)[0];
-    if (!f0.empty() && f0[0] == '}') {
+    const TextLineKind kind = ClassifyTextLine(s.FieldsOf(s.cursor)[0]);
+    if (kind == TextLineKind::kEnd) {
       ++s.cursor;
       m_.mode = kModeSceneRun;
       return;
     }
-    if (f0.compare(0, 2, "//") == 0) continue;
+    if (kind == TextLineKind::kComment) continue;
     line_active = 1;
     return;
   }
@@ -224,22 +273,14 @@ void TextRenderer::InsertFlag(char tag) {
   ScriptText& s = m_.scene->script;
   m_.scene->lines_changed = 1;
   std::string line = s.Line(s.cursor);
-  const size_t close = line.find(tag, static_cast<size_t>(read_pos));
-  const bool number = tag == '&';
-  if (close == std::string::npos)
-    return Error(number ? SJ("数字フラグ「 && 」が「 && 」で閉じていません.")
-                        : SJ("文字フラグ「 $ 」が「 $ 」で閉じていません."));
-  const int32_t i =
-      FieldAsNumber(std::string_view(line).substr(static_cast<size_t>(read_pos),
-                                                  close - static_cast<size_t>(read_pos)),
-                    -1);
-  if (i < 1 || i > 256)
-    return Error(
-        number ? SJ("数字フラグ「 && 」と「 && 」の間が数字ではないか、範囲(1-256)を越えています.")
-               : SJ("文字フラグ「 $ 」と「 $ 」の間が数字ではないか、範囲(1-256)を越えています."));
+  int32_t i;
+  size_t close;
+  std::string error;
+  if (!ParseFlagTag(line, static_cast<size_t>(read_pos), tag, &i, &close, &error))
+    return Error(error);
   const size_t k = static_cast<size_t>(i);
   line.insert(close + 1,
-              number ? Expressions::ToFullWidthDigits(m_.flags.num[k]) : m_.flags.str[k]);
+              tag == '&' ? Expressions::ToFullWidthDigits(m_.flags.num[k]) : m_.flags.str[k]);
   s.SetLine(s.cursor, std::move(line));
   read_pos = static_cast<int32_t>(close + 1);
 }
@@ -247,22 +288,16 @@ void TextRenderer::InsertFlag(char tag) {
 void TextRenderer::SetColour() {
   const ScriptText& s = m_.scene->script;
   m_.scene->lines_changed = 1;
-  const std::string& line = s.Line(s.cursor);
-  const size_t start = static_cast<size_t>(read_pos);
-  const size_t close = line.find('*', start);
-  if (close == std::string::npos)
-    return Error(SJ("FONT COLOR 指定「 * 」が「 * 」で閉じていません."));
-  if (close != start + 6) return Error(SJ("色の指定は *RRGGBB* の16進数にして下さい."));
-  auto component = [&](size_t at) { return FieldAsNumber("$" + line.substr(at, 2), -1); };
-  int v = component(start);
-  if (v < 0 || v > 255) return Error(SJ("文字色赤(R)が範囲(0-255)を越えています."));
-  red = v;
-  v = component(start + 2);
-  if (v < 0 || v > 255) return Error(SJ("文字色緑(G)が範囲(0-255)を越えています."));
-  green = v;
-  v = component(start + 4);
-  if (v < 0 || v > 255) return Error(SJ("文字色青(B)が範囲(0-255)を越えています."));
-  blue = v;
+  int rgb[3];
+  size_t close;
+  std::string error;
+  const int read =
+      ParseColourTag(s.Line(s.cursor), static_cast<size_t>(read_pos), rgb, &close, &error);
+  // The components read before a failing one stay set.
+  if (read > 0) red = rgb[0];
+  if (read > 1) green = rgb[1];
+  if (read > 2) blue = rgb[2];
+  if (read < 3) return Error(error);
   read_pos = static_cast<int32_t>(close + 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "graphics/bmp.h"
 #include "graphics/plane.h"
@@ -22,6 +23,22 @@ bool GlyphCell(unsigned char lead, unsigned char trail, int* cell_x, int* cell_y
 // Pixels outside the screen or the font picture are left alone.
 void DrawGlyph(Plane& screen, const IndexedImage& font, int x, int y, int cell_x, int cell_y,
                int red, int green, int blue);
+
+// What a line of an @WIN block is, by its field 0: the "}" that ends the
+// block, a "//" comment, or text to lay out.
+enum class TextLineKind { kText, kComment, kEnd };
+TextLineKind ClassifyTextLine(const std::string& field0);
+
+// An inline flag tag (&n& or $n$) whose opening `tag` stands just before
+// `pos`: the flag number (1..256) and the position of the closing tag, or
+// false with the message in *error.
+bool ParseFlagTag(std::string_view line, size_t pos, char tag, int32_t* index, size_t* close,
+                  std::string* error);
+// A colour tag *RRGGBB* whose opening "*" stands just before `pos`. Returns
+// how many of red, green and blue were read into rgb (in that order); 3 with
+// the closing "*" in *close on success, else fewer with the message in *error.
+int ParseColourTag(std::string_view line, size_t pos, int rgb[3], size_t* close,
+                   std::string* error);
 
 class TextRenderer {
  public:

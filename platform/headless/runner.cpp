@@ -17,6 +17,7 @@
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "base/sjtext.h"
+#include "check/game_checker.h"
 #include "engine/engine.h"
 #include "graphics/png_io.h"
 #include "platform/desktop/game_menu.h"
@@ -36,7 +37,10 @@ namespace {
 
 const char kUsage[] =
     "usage: vorane-run [options] GAME\n"
+    "       vorane-run --check GAME\n"
     "  GAME                 a game menu file (game.vora3) or a folder holding one\n"
+    "  --check              read the whole game without playing it and print every\n"
+    "                       fault the engine would report (exit 0: none, 1: some)\n"
     "  --ticks N            stop after N ticks (default 1000000)\n"
     "  --auto               the advance input is true on every tick\n"
     "  --fast               the fast-display option is checked from the start\n"
@@ -80,6 +84,7 @@ struct Options {
   std::vector<std::pair<int64_t, std::string>> shots_at;
   std::string state_file;
   int64_t max_passes = 10000000;
+  bool check = false;
   std::string game;
 };
 
@@ -114,6 +119,8 @@ int ParseArgs(int argc, char** argv, Options* o) {
       o->fast = true;
     } else if (k == "--keep-playing") {
       o->keep_playing = true;
+    } else if (k == "--check") {
+      o->check = true;
     } else if (k == "--ticks" || k == "--max-passes") {
       int64_t n;
       if (!value(&v) || !ParseInt(v, &n) || n < 0) return Usage(k + " needs a number");
@@ -331,6 +338,7 @@ int RunHeadless(int argc, char** argv) {
     std::cerr << "vorane-run: " << why << "\n";
     return 2;
   }
+  if (o.check) return CheckGameAndPrint(game.folder, game.start_file, std::cout, std::cerr);
 
   HeadlessHost host;
   host.confirm_answer = o.confirm;

@@ -38,6 +38,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -310,18 +311,25 @@ void CheckRun(const RunPlan& run, const RunResult& r, const fs::path& game,
   }
 }
 
-class E2E : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(E2E, Plays) {
-  const fs::path src = fs::path(VORANE_E2E_DIR) / GetParam();
-  const fs::path work = fs::path(testing::TempDir()) /
-                        ("vorane-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  const fs::path game = work / "game";
-  CopyGame(src, game);
-
-  std::vector<RunPlan> runs(1);
+// A game folder of tests/e2e copied for its runs, with what its expect file
+// asks of each run.
+struct PreparedGame {
+  fs::path work, game;
   std::vector<std::string> program_args;
+  std::vector<RunPlan> runs;
+};
+
+void Prepare(const std::string& name, const std::string& purpose, PreparedGame* p) {
+  const fs::path src = fs::path(VORANE_E2E_DIR) / name;
+  p->work = fs::path(testing::TempDir()) /
+            ("vorane-" + purpose + "-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(p->work);
+  p->game = p->work / "game";
+  CopyGame(src, p->game);
+  const fs::path& work = p->work;
+  const fs::path& game = p->game;
+  std::vector<RunPlan>& runs = p->runs;
+  runs.assign(1, RunPlan{});
   std::istringstream ex(ReadFile(src / "expect"));
   for (std::string line; std::getline(ex, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -331,13 +339,13 @@ TEST_P(E2E, Plays) {
     if (w[0] == "args") {
       for (size_t i = 1; i < w.size(); ++i) {
         std::string a = w[i];
-        size_t p = a.find("{game}");
-        if (p != std::string::npos) a.replace(p, 6, game.string());
+        size_t at = a.find("{game}");
+        if (at != std::string::npos) a.replace(at, 6, game.string());
         run.args.push_back(a);
       }
     } else if (w[0] == "program") {
       vtest::MakeTestProgram(work / "program");
-      program_args = {"--program-dir", (work / "program").string()};
+      p->program_args = {"--program-dir", (work / "program").string()};
     } else if (w[0] == "data") {
       fs::create_directories((game / w[2]).parent_path());
       fs::copy_file(fs::path(VORANE_TEST_DATA_DIR) / w[1], game / w[2],
@@ -356,12 +364,21 @@ TEST_P(E2E, Plays) {
       run.checks.push_back(line);
     }
   }
-  for (size_t n = 0; n < runs.size(); ++n) {
+}
+
+class E2E : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(E2E, Plays) {
+  PreparedGame p;
+  ASSERT_NO_FATAL_FAILURE(Prepare(GetParam(), "e2e", &p));
+  const fs::path& work = p.work;
+  const fs::path& game = p.game;
+  for (size_t n = 0; n < p.runs.size(); ++n) {
     SCOPED_TRACE("run " + std::to_string(n + 1));
-    const RunPlan& run = runs[n];
+    const RunPlan& run = p.runs[n];
     const std::string tag = std::to_string(n);
     std::string cmd = ShellQuote(VORANE_RUN_PATH);
-    for (const auto& a : program_args) cmd += " " + ShellQuote(a);
+    for (const auto& a : p.program_args) cmd += " " + ShellQuote(a);
     for (const auto& a : run.args) cmd += " " + ShellQuote(a);
     if (!run.schedule.empty()) {
       std::ofstream(work / ("input" + tag + ".txt")) << run.schedule;
@@ -400,5 +417,62 @@ INSTANTIATE_TEST_SUITE_P(Games, E2E, ::testing::ValuesIn(Cases()), [](const auto
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return n;
 });
+
+// Every error that a game here provokes in play and that the game's text
+// alone decides is found ahead of play by vorane-run --check too. The games
+// whose error hangs on values known only in play are listed with the reason;
+// they must stay out of the findings, so that the list is kept true.
+TEST(CheckAgreement, ErrorsTheTextDecidesAreFoundAheadOfPlay) {
+  const std::map<std::string, std::string> kOnlyInPlay = {
+      {"error_division_by_zero", "the divisor is a number flag, 0 only by its value in play"},
+      {"error_inc_overflow", "INC& overflows only because of the value the flag holds"},
+  };
+  int compared = 0;
+  for (const std::string& name : Cases()) {
+    SCOPED_TRACE(name);
+    PreparedGame p;
+    ASSERT_NO_FATAL_FAILURE(Prepare(name, "check", &p));
+    auto run = [&](const std::vector<std::string>& args, const std::string& out) {
+      std::string cmd = ShellQuote(VORANE_RUN_PATH);
+      for (const auto& a : args) cmd += " " + ShellQuote(a);
+      cmd += " " + ShellQuote(p.game.string()) + " >" + ShellQuote((p.work / out).string()) +
+             " 2>/dev/null";
+      int raw = std::system(cmd.c_str());
+      return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    // The first run of the game, as its expect file plays it.
+    std::vector<std::string> play = p.program_args;
+    play.insert(play.end(), p.runs[0].args.begin(), p.runs[0].args.end());
+    if (!p.runs[0].schedule.empty()) {
+      std::ofstream(p.work / "input-check.txt") << p.runs[0].schedule;
+      play.push_back("--input");
+      play.push_back((p.work / "input-check.txt").string());
+    }
+    play.push_back("--state");
+    play.push_back((p.work / "state.json").string());
+    run(play, "play.txt");
+    ASSERT_TRUE(fs::exists(p.work / "state.json"));
+    const vtest::Json state = vtest::ParseJson(ReadFile(p.work / "state.json"));
+    const int status = run({"--check"}, "check.txt");
+
+    std::vector<std::string> findings;
+    const std::string out = ReadFile(p.work / "check.txt");
+    for (size_t at = 0, end; (end = out.find("\n--\n", at)) != std::string::npos; at = end + 4)
+      findings.push_back(out.substr(at, end - at));
+    EXPECT_EQ(status, findings.empty() ? 0 : 1) << out;
+    if (state["error"].type == vtest::Json::kNull) {
+      EXPECT_EQ(kOnlyInPlay.count(name), 0u) << "listed, but play reports no error";
+      continue;
+    }
+    ++compared;
+    const bool found =
+        std::find(findings.begin(), findings.end(), state["error"].str) != findings.end();
+    if (kOnlyInPlay.count(name))
+      EXPECT_FALSE(found) << "found ahead of play now: take it off the list";
+    else
+      EXPECT_TRUE(found) << "play reports:\n" << state["error"].str << "\n--check found:\n" << out;
+  }
+  EXPECT_GT(compared, 40);
+}
 
 }  // namespace

@@ -143,6 +143,19 @@ TEST(Palette, PalsetIsLookedForInTheWorkingFolderThenBesideTheProgram) {
   QDir::setCurrent(saved);
 }
 
+TEST(Palette, AnInstalledZentypeFindsPalsetInTheSharedDataFolder) {
+  QTemporaryDir work, prefix;
+  QDir root(prefix.path());
+  ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+  ASSERT_TRUE(root.mkpath(QStringLiteral("share/vorane")));
+  const QString shared = root.absoluteFilePath(QStringLiteral("share/vorane/palset.bmp"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZENTYPE_PALETTE), shared));
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  EXPECT_EQ(FindPalset(root.absoluteFilePath(QStringLiteral("bin"))), shared);
+  QDir::setCurrent(saved);
+}
+
 TEST(Palette, PreviewTableCoversEveryLevelEvenForATwoColourFile) {
   const auto palette = Palette::Parse(MakeBmp(1, 2, qRgb(0, 0, 255)), nullptr);
   ASSERT_TRUE(palette);
