@@ -1,6 +1,7 @@
 #include "base/paths.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +191,37 @@ bool ReadWholeFile(const fs::path& p, std::string* out) {
   data.resize(got);
   *out = std::move(data);
   return true;
+}
+
+std::shared_ptr<const FileBuffer> FileBuffer::Read(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  const size_t mapped = size == 0 ? 1 : size;
+  void* data = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (data == MAP_FAILED) {
+    ::close(fd);
+    return nullptr;
+  }
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, static_cast<char*>(data) + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // an error, or the file shrank meanwhile
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return std::shared_ptr<const FileBuffer>(new FileBuffer(data, got, mapped));
+}
+
+FileBuffer::~FileBuffer() {
+  ::munmap(data_, mapped_);
 }
 
 bool WriteFileAtomic(const fs::path& p, std::string_view data) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,26 @@ std::filesystem::path OsPathFromShiftJis(std::string_view sjis);
 // Reads a whole regular file (a link to one is fine); false for anything else
 // (a folder, a FIFO, a device) and when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& p, std::string* out);
+
+// The whole of a regular file read into memory of its own, for large files
+// read once (the glyph font): the memory is mapped with all its pages at
+// once, which costs far less than a fresh buffer touched page by page. The
+// bytes are a private copy, so the file may change on disk meanwhile.
+class FileBuffer {
+ public:
+  // Nullptr for anything but a regular file (or a link to one) that can be read.
+  static std::shared_ptr<const FileBuffer> Read(const std::filesystem::path& p);
+  ~FileBuffer();
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+  std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  FileBuffer(void* data, size_t size, size_t mapped) : data_(data), size_(size), mapped_(mapped) {}
+  void* data_;
+  size_t size_;
+  size_t mapped_;
+};
 
 // Writes a file through a temporary file in the same folder and a rename, so a
 // crash never leaves a half-written file. False on any failure.

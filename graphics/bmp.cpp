@@ -344,6 +344,26 @@ bool DecodeBmp(std::string_view bytes, Plane* out, std::string* why) {
   return true;
 }
 
+bool DecodeBmpIndexedInPlace(std::string_view bytes, std::shared_ptr<const void> keep,
+                             IndexedImage* out, std::string* why) {
+  Header h;
+  if (!ReadHeader(bytes, &h, why)) return false;
+  if (h.bpp != 8) return Refuse(why, "not an 8-bit BMP");
+  if (h.compression != kRgb || Stride(h) != static_cast<size_t>(h.width))
+    return DecodeBmpIndexed(bytes, out, why);
+  if (!HasRows(bytes, h, why)) return false;
+  IndexedImage img;
+  img.width = static_cast<int>(h.width);
+  img.height = static_cast<int>(h.height);
+  img.palette = std::move(h.palette);
+  img.borrowed_top_ = StoredRow(bytes, h, 0);
+  img.borrowed_step_ =
+      h.top_down ? static_cast<ptrdiff_t>(h.width) : -static_cast<ptrdiff_t>(h.width);
+  img.borrowed_bytes_ = std::move(keep);
+  *out = std::move(img);
+  return true;
+}
+
 bool DecodeBmpIndexed(std::string_view bytes, IndexedImage* out, std::string* why) {
   Header h;
   if (!ReadHeader(bytes, &h, why)) return false;

@@ -105,9 +105,8 @@ bool WalkPictureList(const ScriptText& list, const std::string& label,
       if (fail(SJ("その拡張子のファイルには対応していません( GLL )."))) continue;
       return false;
     }
-    std::string bytes;
-    bool read = ReadWholeFile(ResolvePath(file), &bytes);
-    if (read) read = DecodePictureAs(kind, bytes, work);
+    std::shared_ptr<const FileBuffer> bytes = FileBuffer::Read(ResolvePath(file));
+    const bool read = bytes && DecodePictureAs(kind, bytes->bytes(), work);
     if (!read) {
       if (fail(kind == PictureKind::kPng ? SJ("PNG ファイルの読み込みに失敗しました ( GLL ).")
                : kind == PictureKind::kJpeg ? SJ("JPEG ファイルの読み込みに失敗しました ( GLL ).")

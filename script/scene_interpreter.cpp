@@ -129,9 +129,8 @@ SceneInterpreter::SceneInterpreter(Engine& m) : m_(m) {
 }
 
 bool SceneInterpreter::ReadPicture(const std::string& path, Plane* out) {
-  std::string bytes;
-  if (!ReadWholeFile(ResolvePath(path), &bytes)) return false;
-  return DecodePicture(bytes, out);
+  std::shared_ptr<const FileBuffer> file = FileBuffer::Read(ResolvePath(path));
+  return file && DecodePicture(file->bytes(), out);
 }
 
 void SceneInterpreter::LoadSystemPictures() {
@@ -177,10 +176,11 @@ void SceneInterpreter::LoadFont() {
            "と同じフォルダに、同ファイルは設置して下さい )"));
     return;
   }
-  std::string bytes;
+  // The 4.6 MB of levels stay in the file's buffer instead of being copied.
+  std::shared_ptr<const FileBuffer> file = FileBuffer::Read(ResolvePath(path));
   IndexedImage img;
-  if (!ReadWholeFile(ResolvePath(path), &bytes) || !DecodeBmpIndexed(bytes, &img) ||
-      img.width != 3840 || img.height != 1200) {
+  if (!file || !DecodeBmpIndexedInPlace(file->bytes(), file, &img) || img.width != 3840 ||
+      img.height != 1200) {
     // A file of another size or depth would have the glyphs in the wrong
     // places; the engine goes on without text rather than draw garbage.
     m_.host().ShowWarning(path + SJ("\n\nフォントファイル 「 FONT.BMP 」 を読み込めません.\n"
@@ -213,9 +213,9 @@ void SceneInterpreter::LoadTitlePicture() {
     m_.SystemFileBox(path);
     return;
   }
-  std::string bytes;
+  std::shared_ptr<const FileBuffer> bytes = FileBuffer::Read(ResolvePath(path));
   Plane pic;
-  if (!ReadWholeFile(ResolvePath(path), &bytes) || !DecodePng(bytes, &pic)) {
+  if (!bytes || !DecodePng(bytes->bytes(), &pic)) {
     m_.host().ShowWarning(path + SJ("\n\nシステムファイルを画像として読み込めません."));
     return;
   }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 
 #include "base/paths.h"
@@ -18,6 +19,7 @@
 #include "engine/engine_sound.h"
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/opener.h"
+#include "platform/qt/deferred_wave_list.h"
 #include "platform/qt/engine_menus.h"
 #include "platform/qt/game_controller.h"
 #include "platform/qt/input_method.h"
@@ -125,7 +127,13 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   // the program could not be stopped by them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   boxes_ = o.boxes ? std::move(o.boxes) : std::make_unique<MessageBoxes>();
-  waves_ = o.waves ? std::move(o.waves) : SdlWaveList::Create();
+  if (o.waves) {
+    waves_ = std::move(o.waves);
+  } else {
+    auto deferred = std::make_unique<DeferredWaveList>([] { return SdlWaveList::Create(); });
+    deferred_waves_ = deferred.get();
+    waves_ = std::move(deferred);
+  }
   if (o.game_controller) controller_ = std::make_unique<GameController>();
   QtHost::Opener opener = o.opener ? std::move(o.opener) : [](const std::string& target) {
     return OpenWithDesktopOpener(target);
@@ -176,6 +184,14 @@ void MainWindow::RunTick() {
   engine_->Tick();
   in_tick_ = false;
   AfterEngineCall();
+  if (deferred_waves_ && !deferred_waves_->opened() && !sound_open_pending_) {
+    // The first picture is painted before the sound device opens.
+    sound_open_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      view_->repaint();
+      deferred_waves_->Open();
+    });
+  }
 }
 
 void MainWindow::Choose(const std::string& name) {

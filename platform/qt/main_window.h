@@ -20,6 +20,7 @@ class QLineEdit;
 namespace vorane {
 
 class Engine;
+class DeferredWaveList;
 class EngineMenus;
 class GameController;
 class KeywordBox;
@@ -134,6 +135,9 @@ class MainWindow : public QWidget {
 
   std::unique_ptr<MessageBoxes> boxes_;
   std::unique_ptr<WaveList> waves_;
+  // The default wave list, whose device opens after the first picture.
+  DeferredWaveList* deferred_waves_ = nullptr;
+  bool sound_open_pending_ = false;
   std::unique_ptr<GameController> controller_;
   std::unique_ptr<QtHost> host_;
   std::unique_ptr<Engine> engine_;  // last: it goes first, while all it uses still exists
