@@ -47,6 +47,7 @@ void HeadlessHost::Log(std::string_view item, const char* op, std::string arg) {
   std::string name(item);
   for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   sounds.push_back({tick, name, op, std::move(arg)});
+  Trim(sounds);
 }
 
 void HeadlessHost::Load(std::string_view item, const Wave&, bool, std::string_view source) {

@@ -49,6 +49,10 @@ class HeadlessHost : public Host, public WaveList {
   }
   void EndTick() { advance_pressed = false; }
 
+  // When above 0, the box and sound records keep about this many of the
+  // latest entries, so that a soak run of millions of ticks measures the
+  // engine's memory and not its own record.
+  size_t log_limit = 0;
   std::vector<Box> boxes;
   std::vector<SoundOp> sounds;
   std::string caption;
@@ -92,7 +96,16 @@ class HeadlessHost : public Host, public WaveList {
   std::vector<std::string> opened;  // targets handed to the opener
 
  private:
-  void Record(const char* kind, const std::string& text) { boxes.push_back({tick, kind, text}); }
+  void Record(const char* kind, const std::string& text) {
+    boxes.push_back({tick, kind, text});
+    Trim(boxes);
+  }
+  // Long runs keep only the latest records (see log_limit).
+  template <typename T>
+  void Trim(std::vector<T>& log) {
+    if (log_limit > 0 && log.size() >= 2 * log_limit)
+      log.erase(log.begin(), log.end() - static_cast<std::ptrdiff_t>(log_limit));
+  }
   void Log(std::string_view item, const char* op, std::string arg);
   bool button1_consumed_ = false;
 };

@@ -44,7 +44,8 @@ const char kUsage[] =
     "  --ticks N            stop after N ticks (default 1000000)\n"
     "  --auto               the advance input is true on every tick\n"
     "  --fast               the fast-display option is checked from the start\n"
-    "  --keep-playing       at END, restart the game at its title and play on (soak runs)\n"
+    "  --keep-playing       at END, restart the game at its title and play on (soak runs);\n"
+    "                       the state keeps only the latest 1000 boxes and sound operations\n"
     "  --answer TEXT        repeatable: typed into the keyword box when a choice waits\n"
     "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"; actions: advance,\n"
     "                       hold right, release right, type TEXT, menu NAME, and\n"
@@ -342,6 +343,7 @@ int RunHeadless(int argc, char** argv) {
 
   HeadlessHost host;
   host.confirm_answer = o.confirm;
+  if (o.keep_playing) host.log_limit = 1000;
   host.save_prompt = o.save_prompt;
   host.load_prompt = o.load_prompt;
   host.auto_advance = o.auto_advance;
