@@ -22,8 +22,18 @@ int main(int argc, char** argv) {
 
   // The game registry's commands (--list-games, --add-game, --remove-game)
   // are handled here, before any window: they need no display.
-  const fs::path registry = vorane::RegistryFileFor(vorane::FindProgramFolder());
-  const int registry_status = vorane::RunRegistryCommand(args, registry, std::cout, std::cerr);
+  // --program-dir names the program folder for them too.
+  std::vector<std::string> registry_args;
+  fs::path registry_program = vorane::FindProgramFolder();
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--program-dir" && i + 1 < args.size())
+      registry_program = fs::absolute(args[++i]).lexically_normal();
+    else
+      registry_args.push_back(args[i]);
+  }
+  const fs::path registry = vorane::RegistryFileFor(registry_program);
+  const int registry_status =
+      vorane::RunRegistryCommand(registry_args, registry, std::cout, std::cerr);
   if (registry_status >= 0) return registry_status;
 
   vorane::DesktopOptions o;
