@@ -51,7 +51,7 @@ foreach(f system font.bmp palset.bmp)
   endif()
 endforeach()
 
-# The desktop entries follow the specification when the validator is there.
+# The desktop entries are checked by the validator when it is installed.
 find_program(validate desktop-file-validate)
 if(validate)
   file(GLOB entries ${prefix}/share/applications/*.desktop)
