@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/canvas.h"
+#include "base/little_endian.h"
 #include "graphics/plane.h"
 #include "graphics/png_io.h"
 
@@ -25,155 +27,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPi = 3.14159265358979323846;
-
-// ---------------------------------------------------------------- pictures
-
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-
-Rgb Mix(Rgb a, Rgb b, double t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Rgb Scale(Rgb c, double k) {
-  return {c.r * k, c.g * k, c.b * k};
-}
-
-double Clamp01(double v) {
-  return std::clamp(v, 0.0, 1.0);
-}
-double Smooth(double e0, double e1, double x) {
-  double t = Clamp01((x - e0) / (e1 - e0));
-  return t * t * (3 - 2 * t);
-}
-
-// A picture being drawn, in floating point; pixel (x, y) covers the square
-// [x, x+1) x [y, y+1) of the drawing coordinates.
-class Canvas {
- public:
-  Canvas(int w, int h, Rgb fill) : w_(w), h_(h), px_(static_cast<size_t>(w * h), fill) {}
-  int width() const { return w_; }
-  int height() const { return h_; }
-  Rgb& at(int x, int y) { return px_[static_cast<size_t>(y * w_ + x)]; }
-  const Rgb& at(int x, int y) const { return px_[static_cast<size_t>(y * w_ + x)]; }
-
-  void Blend(int x, int y, Rgb c, double alpha) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_ || alpha <= 0) return;
-    Rgb& p = at(x, y);
-    p = Mix(p, c, Clamp01(alpha));
-  }
-
-  // Paints the shape `inside` (a test on drawing coordinates) in colour c with
-  // the given opacity, within the bounding box [x0, x1) x [y0, y1).
-  void Fill(double x0, double y0, double x1, double y1,
-            const std::function<bool(double, double)>& inside, Rgb c, double alpha = 1.0) {
-    Shade(
-        x0, y0, x1, y1,
-        [&](double x, double y, Rgb* out) {
-          if (!inside(x, y)) return false;
-          *out = c;
-          return true;
-        },
-        alpha);
-  }
-
-  // Like Fill, but the shape gives its own colour per sample point.
-  void Shade(double x0, double y0, double x1, double y1,
-             const std::function<bool(double, double, Rgb*)>& colour, double alpha = 1.0) {
-    int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
-    int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-    int ix1 = std::min(w_, static_cast<int>(std::ceil(x1)));
-    int iy1 = std::min(h_, static_cast<int>(std::ceil(y1)));
-    for (int y = iy0; y < iy1; ++y) {
-      for (int x = ix0; x < ix1; ++x) {
-        Rgb sum;
-        int hits = 0;
-        for (int sy = 0; sy < 4; ++sy) {
-          for (int sx = 0; sx < 4; ++sx) {
-            Rgb c;
-            if (colour(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4, &c)) {
-              sum.r += c.r;
-              sum.g += c.g;
-              sum.b += c.b;
-              ++hits;
-            }
-          }
-        }
-        if (hits == 0) continue;
-        Rgb mean = Scale(sum, 1.0 / hits);
-        Blend(x, y, mean, alpha * hits / 16.0);
-      }
-    }
-  }
-
-  // Copies another canvas in at (dx, dy).
-  void Paste(const Canvas& src, int dx, int dy) {
-    for (int y = 0; y < src.h_; ++y)
-      for (int x = 0; x < src.w_; ++x)
-        if (dx + x >= 0 && dx + x < w_ && dy + y >= 0 && dy + y < h_)
-          at(dx + x, dy + y) = src.at(x, y);
-  }
-
-  // To bytes (blue, green, red), with an optional 4x4 ordered dither that
-  // keeps wide gentle gradients free of bands.
-  vorane::Plane ToPlane(bool dither) const {
-    static constexpr int kBayer[4][4] = {
-        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    vorane::Plane p(w_, h_);
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        double d = dither ? (kBayer[y & 3][x & 3] + 0.5) / 16.0 - 0.5 : 0.0;
-        const Rgb& c = at(x, y);
-        uint8_t* o = p.At(x, y);
-        auto q = [d](double v) {
-          return static_cast<uint8_t>(std::clamp(std::lround(v + d), 0L, 255L));
-        };
-        o[0] = q(c.b);
-        o[1] = q(c.g);
-        o[2] = q(c.r);
-      }
-    }
-    return p;
-  }
-
- private:
-  int w_, h_;
-  std::vector<Rgb> px_;
-};
-
-// Shape tests.
-bool InCircle(double x, double y, double cx, double cy, double r) {
-  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-}
-bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
-  double u = (x - cx) / rx, v = (y - cy) / ry;
-  return u * u + v * v <= 1;
-}
-bool InRoundRect(double x, double y, double x0, double y0, double x1, double y1, double r) {
-  if (x < x0 || x > x1 || y < y0 || y > y1) return false;
-  double cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-  return InCircle(x, y, cx, cy, r);
-}
-// Inside a convex polygon given in either winding.
-bool InConvex(double x, double y, const std::vector<std::array<double, 2>>& pts) {
-  bool pos = false, neg = false;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    const auto& a = pts[i];
-    const auto& b = pts[(i + 1) % pts.size()];
-    double cross = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
-    if (cross > 0) pos = true;
-    if (cross < 0) neg = true;
-  }
-  return !(pos && neg);
-}
-double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
-  double vx = bx - ax, vy = by - ay;
-  double len2 = vx * vx + vy * vy;
-  double t = len2 > 0 ? Clamp01(((x - ax) * vx + (y - ay) * vy) / len2) : 0;
-  double dx = x - (ax + t * vx), dy = y - (ay + t * vy);
-  return std::sqrt(dx * dx + dy * dy);
-}
+using drawing::Canvas;
+using drawing::Clamp01;
+using drawing::InCircle;
+using drawing::InConvex;
+using drawing::InEllipse;
+using drawing::InRoundRect;
+using drawing::kPi;
+using drawing::Mix;
+using drawing::Rgb;
+using drawing::Scale;
+using drawing::SegmentDistance;
+using drawing::Smooth;
 
 // Deterministic value noise for textures.
 uint32_t Hash(int x, int y, uint32_t seed) {
@@ -609,15 +474,6 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   if (!f) throw std::runtime_error("cannot write " + path.string());
 }
 
-void Put16(std::string* s, uint32_t v) {
-  s->push_back(static_cast<char>(v & 0xff));
-  s->push_back(static_cast<char>((v >> 8) & 0xff));
-}
-void Put32(std::string* s, uint32_t v) {
-  Put16(s, v & 0xffff);
-  Put16(s, v >> 16);
-}
-
 // A plain Windows bitmap: BITMAPINFOHEADER, 24 bits, uncompressed, rows from
 // the bottom, each padded to a multiple of four bytes.
 std::string EncodeBmp(const vorane::Plane& p) {
@@ -625,20 +481,20 @@ std::string EncodeBmp(const vorane::Plane& p) {
   const uint32_t image = row * static_cast<uint32_t>(p.height);
   std::string s;
   s += "BM";
-  Put32(&s, 14 + 40 + image);  // file size
-  Put32(&s, 0);                // reserved
-  Put32(&s, 14 + 40);          // offset of the pixels
-  Put32(&s, 40);
-  Put32(&s, static_cast<uint32_t>(p.width));
-  Put32(&s, static_cast<uint32_t>(p.height));  // positive: bottom-up
-  Put16(&s, 1);                                // planes
-  Put16(&s, 24);
-  Put32(&s, 0);  // BI_RGB
-  Put32(&s, image);
-  Put32(&s, 2835);  // 72 dots per inch
-  Put32(&s, 2835);
-  Put32(&s, 0);  // colours used
-  Put32(&s, 0);  // important colours
+  vorane::PutLe32(&s, 14 + 40 + image);  // file size
+  vorane::PutLe32(&s, 0);                // reserved
+  vorane::PutLe32(&s, 14 + 40);          // offset of the pixels
+  vorane::PutLe32(&s, 40);
+  vorane::PutLe32(&s, static_cast<uint32_t>(p.width));
+  vorane::PutLe32(&s, static_cast<uint32_t>(p.height));  // positive: bottom-up
+  vorane::PutLe16(&s, 1);                                // planes
+  vorane::PutLe16(&s, 24);
+  vorane::PutLe32(&s, 0);  // BI_RGB
+  vorane::PutLe32(&s, image);
+  vorane::PutLe32(&s, 2835);  // 72 dots per inch
+  vorane::PutLe32(&s, 2835);
+  vorane::PutLe32(&s, 0);  // colours used
+  vorane::PutLe32(&s, 0);  // important colours
   for (int y = p.height - 1; y >= 0; --y) {
     s.append(reinterpret_cast<const char*>(p.Row(y)), p.stride());
     s.append(row - p.stride(), '\0');
@@ -684,20 +540,21 @@ class Sound {
       double fade = std::min({1.0, static_cast<double>(i) / static_cast<double>(edge),
                               static_cast<double>(n - 1 - i) / static_cast<double>(edge)});
       long q = std::lround(v_[i] * gain * fade * 32767.0);
-      Put16(&data, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(q, -32767L, 32767L))));
+      vorane::PutLe16(&data,
+                      static_cast<uint16_t>(static_cast<int16_t>(std::clamp(q, -32767L, 32767L))));
     }
     std::string s = "RIFF";
-    Put32(&s, static_cast<uint32_t>(36 + data.size()));
+    vorane::PutLe32(&s, static_cast<uint32_t>(36 + data.size()));
     s += "WAVEfmt ";
-    Put32(&s, 16);
-    Put16(&s, 1);  // PCM
-    Put16(&s, 1);  // mono
-    Put32(&s, kRate);
-    Put32(&s, kRate * 2);
-    Put16(&s, 2);
-    Put16(&s, 16);
+    vorane::PutLe32(&s, 16);
+    vorane::PutLe16(&s, 1);  // PCM
+    vorane::PutLe16(&s, 1);  // mono
+    vorane::PutLe32(&s, kRate);
+    vorane::PutLe32(&s, kRate * 2);
+    vorane::PutLe16(&s, 2);
+    vorane::PutLe16(&s, 16);
     s += "data";
-    Put32(&s, static_cast<uint32_t>(data.size()));
+    vorane::PutLe32(&s, static_cast<uint32_t>(data.size()));
     return s + data;
   }
 

@@ -118,7 +118,7 @@ bool DecodePng(std::string_view bytes, Plane* out, std::string* why) {
   return true;
 }
 
-bool WritePng(const std::filesystem::path& path, const Plane& plane) {
+bool EncodePng(const Plane& plane, std::string* out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -132,7 +132,13 @@ bool WritePng(const std::filesystem::path& path, const Plane& plane) {
   if (!png_image_write_to_memory(&image, data.data(), &size, 0, plane.px.data(), 0, nullptr))
     return false;
   data.resize(size);
-  return WriteFileAtomic(path, data);
+  *out = std::move(data);
+  return true;
+}
+
+bool WritePng(const std::filesystem::path& path, const Plane& plane) {
+  std::string data;
+  return EncodePng(plane, &data) && WriteFileAtomic(path, data);
 }
 
 }  // namespace vorane

@@ -14,6 +14,9 @@ namespace vorane {
 // transparency of its own). False, with *why set, for a file libpng refuses.
 bool DecodePng(std::string_view bytes, Plane* out, std::string* why = nullptr);
 
+// Encodes a plane as an 8-bit RGB PNG. False on failure.
+bool EncodePng(const Plane& plane, std::string* out);
+
 // Writes a plane as an 8-bit RGB PNG. False on failure.
 bool WritePng(const std::filesystem::path& p, const Plane& plane);
 

@@ -1,7 +1,6 @@
 #include "games/demo-assets/file_formats.h"
 
 #include <jpeglib.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,37 +8,32 @@
 #include <map>
 #include <stdexcept>
 
+#include "base/little_endian.h"
+#include "engine/ima_adpcm.h"
+#include "graphics/png_io.h"
+
 namespace demo {
 namespace {
-
-void Put16(std::string* s, uint32_t v) {
-  s->push_back(static_cast<char>(v & 0xff));
-  s->push_back(static_cast<char>((v >> 8) & 0xff));
-}
-void Put32(std::string* s, uint32_t v) {
-  Put16(s, v & 0xffff);
-  Put16(s, v >> 16);
-}
 
 // BITMAPFILEHEADER and BITMAPINFOHEADER.
 std::string BmpHeaders(int width, int height, int bits, uint32_t compression, uint32_t image,
                        uint32_t colours) {
   const uint32_t offset = 14 + 40 + 4 * colours;
   std::string s = "BM";
-  Put32(&s, offset + image);
-  Put32(&s, 0);
-  Put32(&s, offset);
-  Put32(&s, 40);
-  Put32(&s, static_cast<uint32_t>(width));
-  Put32(&s, static_cast<uint32_t>(height));  // positive: rows from the bottom
-  Put16(&s, 1);
-  Put16(&s, static_cast<uint32_t>(bits));
-  Put32(&s, compression);
-  Put32(&s, image);
-  Put32(&s, 2835);  // 72 dots per inch
-  Put32(&s, 2835);
-  Put32(&s, colours);
-  Put32(&s, 0);
+  vorane::PutLe32(&s, offset + image);
+  vorane::PutLe32(&s, 0);
+  vorane::PutLe32(&s, offset);
+  vorane::PutLe32(&s, 40);
+  vorane::PutLe32(&s, static_cast<uint32_t>(width));
+  vorane::PutLe32(&s, static_cast<uint32_t>(height));  // positive: rows from the bottom
+  vorane::PutLe16(&s, 1);
+  vorane::PutLe16(&s, static_cast<uint32_t>(bits));
+  vorane::PutLe32(&s, compression);
+  vorane::PutLe32(&s, image);
+  vorane::PutLe32(&s, 2835);  // 72 dots per inch
+  vorane::PutLe32(&s, 2835);
+  vorane::PutLe32(&s, colours);
+  vorane::PutLe32(&s, 0);
   return s;
 }
 
@@ -90,7 +84,7 @@ std::string EncodeBmpRle8(const vorane::Plane& p, const std::vector<uint32_t>& e
   std::string palette;
   for (auto& [colour, index] : table) {
     index = next++;
-    Put32(&palette, colour);  // blue, green, red, 0
+    vorane::PutLe32(&palette, colour);  // blue, green, red, 0
   }
   // Encoded runs only: a count of 1-255 and an index; end of line 0 0, end of
   // the bitmap 0 1.
@@ -119,18 +113,8 @@ std::string EncodeBmpRle8(const vorane::Plane& p, const std::vector<uint32_t>& e
 }
 
 std::string EncodePng(const vorane::Plane& p) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(p.width);
-  image.height = static_cast<png_uint_32>(p.height);
-  image.format = PNG_FORMAT_BGR;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, p.px.data(), 0, nullptr))
-    throw std::runtime_error("cannot encode a PNG");
-  std::string out(size, '\0');
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, p.px.data(), 0, nullptr))
-    throw std::runtime_error("cannot encode a PNG");
-  out.resize(size);
+  std::string out;
+  if (!vorane::EncodePng(p, &out)) throw std::runtime_error("cannot encode a PNG");
   return out;
 }
 
@@ -169,35 +153,24 @@ std::string EncodeJpeg(const vorane::Plane& p, int quality) {
 
 std::string EncodeWavPcm16(const std::vector<int16_t>& samples, int rate) {
   std::string data;
-  for (int16_t v : samples) Put16(&data, static_cast<uint16_t>(v));
+  for (int16_t v : samples) vorane::PutLe16(&data, static_cast<uint16_t>(v));
   std::string s = "RIFF";
-  Put32(&s, static_cast<uint32_t>(36 + data.size()));
+  vorane::PutLe32(&s, static_cast<uint32_t>(36 + data.size()));
   s += "WAVEfmt ";
-  Put32(&s, 16);
-  Put16(&s, 1);  // PCM
-  Put16(&s, 1);  // mono
-  Put32(&s, static_cast<uint32_t>(rate));
-  Put32(&s, static_cast<uint32_t>(rate) * 2);
-  Put16(&s, 2);
-  Put16(&s, 16);
+  vorane::PutLe32(&s, 16);
+  vorane::PutLe16(&s, 1);  // PCM
+  vorane::PutLe16(&s, 1);  // mono
+  vorane::PutLe32(&s, static_cast<uint32_t>(rate));
+  vorane::PutLe32(&s, static_cast<uint32_t>(rate) * 2);
+  vorane::PutLe16(&s, 2);
+  vorane::PutLe16(&s, 16);
   s += "data";
-  Put32(&s, static_cast<uint32_t>(data.size()));
+  vorane::PutLe32(&s, static_cast<uint32_t>(data.size()));
   return s + data;
 }
 
-namespace {
-
-const int kImaIndex[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-const int kImaStep[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-
-}  // namespace
+using vorane::kImaIndex;
+using vorane::kImaStep;
 
 std::string EncodeWavIma(const std::vector<int16_t>& samples, int rate, int block_align) {
   const size_t per_block = static_cast<size_t>(ImaSamplesPerBlock(block_align));
@@ -207,7 +180,7 @@ std::string EncodeWavIma(const std::vector<int16_t>& samples, int rate, int bloc
   int index = 0;
   for (size_t start = 0; start < samples.size(); start += per_block) {
     int pred = samples[start];
-    Put16(&data, static_cast<uint16_t>(static_cast<int16_t>(pred)));
+    vorane::PutLe16(&data, static_cast<uint16_t>(static_cast<int16_t>(pred)));
     data.push_back(static_cast<char>(index));
     data.push_back(0);
     uint8_t byte = 0;
@@ -246,23 +219,23 @@ std::string EncodeWavIma(const std::vector<int16_t>& samples, int rate, int bloc
   }
   const uint32_t blocks = static_cast<uint32_t>(samples.size() / per_block);
   std::string s = "RIFF";
-  Put32(&s, static_cast<uint32_t>(4 + 28 + 12 + 8 + data.size()));
+  vorane::PutLe32(&s, static_cast<uint32_t>(4 + 28 + 12 + 8 + data.size()));
   s += "WAVEfmt ";
-  Put32(&s, 20);
-  Put16(&s, 0x11);  // IMA ADPCM
-  Put16(&s, 1);     // mono
-  Put32(&s, static_cast<uint32_t>(rate));
-  Put32(&s, static_cast<uint32_t>(static_cast<uint64_t>(rate) * static_cast<uint64_t>(block_align) /
-                                  per_block));
-  Put16(&s, static_cast<uint32_t>(block_align));
-  Put16(&s, 4);  // bits per sample
-  Put16(&s, 2);  // extra bytes
-  Put16(&s, static_cast<uint32_t>(per_block));
+  vorane::PutLe32(&s, 20);
+  vorane::PutLe16(&s, 0x11);  // IMA ADPCM
+  vorane::PutLe16(&s, 1);     // mono
+  vorane::PutLe32(&s, static_cast<uint32_t>(rate));
+  vorane::PutLe32(&s, static_cast<uint32_t>(static_cast<uint64_t>(rate) *
+                                            static_cast<uint64_t>(block_align) / per_block));
+  vorane::PutLe16(&s, static_cast<uint32_t>(block_align));
+  vorane::PutLe16(&s, 4);  // bits per sample
+  vorane::PutLe16(&s, 2);  // extra bytes
+  vorane::PutLe16(&s, static_cast<uint32_t>(per_block));
   s += "fact";
-  Put32(&s, 4);
-  Put32(&s, blocks * static_cast<uint32_t>(per_block));
+  vorane::PutLe32(&s, 4);
+  vorane::PutLe32(&s, blocks * static_cast<uint32_t>(per_block));
   s += "data";
-  Put32(&s, static_cast<uint32_t>(data.size()));
+  vorane::PutLe32(&s, static_cast<uint32_t>(data.size()));
   return s + data;
 }
 

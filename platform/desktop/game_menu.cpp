@@ -8,13 +8,9 @@
 namespace vorane {
 namespace fs = std::filesystem;
 
-bool FindMenuFile(const std::string& game, fs::path* out, std::string* why) {
-  return LocateGameMenuFile(fs::path(game), out, why);
-}
-
 bool FindGameToStart(const std::string& game, GameToStart* out, std::string* why) {
   GameToStart g;
-  if (!FindMenuFile(game, &g.file, why)) return false;
+  if (!LocateGameMenuFile(fs::path(game), &g.file, why)) return false;
   std::string data;
   if (!ReadWholeFile(g.file, &data)) {
     *why = "cannot read the game menu file " + g.file.string();

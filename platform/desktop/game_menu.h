@@ -14,11 +14,6 @@ struct GameToStart {
   std::string folder;          // the menu file's folder (EngineFolder)
 };
 
-// Finds the game menu file: the file given, or game.vora3 (any case) in the
-// folder given, or the only *.vora3 there. Only a regular file (or a link to
-// one) is taken. False with *why (UTF-8) otherwise.
-bool FindMenuFile(const std::string& game, std::filesystem::path* out, std::string* why);
-
 // Finds and reads the game menu as the launcher does: a file whose TITLE or
 // YSTART reads "NONE" is refused with the launcher's message. False with
 // *why (UTF-8) when the game cannot be started.

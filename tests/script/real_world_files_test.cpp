@@ -61,82 +61,66 @@ Outcome PlayFile(const fs::path& file, const std::string& scene_line, const std:
   return Outcome::kRefused;
 }
 
-struct Tally {
-  int played = 0, refused = 0;
+// What a suite's table says a file must do when played.
+enum class Must { kPlay, kBeRefused, kEither };
+
+struct Suite {
+  const char* folder;
+  size_t column;           // the column of EXPECTED.tsv that decides
+  const char* scene_line;  // how a game loads "file.<ext>"
+  const char* refusal;     // the engine's message for a file it cannot read
+  int files;               // how many files the suite holds here
+  Must (*must)(const std::string& expected);
 };
 
-void Report(const char* suite, const Tally& t) {
-  std::cout << suite << ": " << t.played << " played, " << t.refused << " refused, "
-            << t.played + t.refused << " in all\n";
-  ::testing::Test::RecordProperty(std::string(suite) + "_played", t.played);
-  ::testing::Test::RecordProperty(std::string(suite) + "_refused", t.refused);
-}
-
-TEST(RealWorldFiles, PngSuite) {
-  Tally t;
-  for (const auto& [name, expected] : Expected("pngsuite", 5)) {
-    SCOPED_TRACE(name);
-    Outcome o = PlayFile(kData / "pngsuite" / name, "@GRAPH_LOAD,p.gll,#L",
-                         "PNG ファイルの読み込みに失敗しました ( GLL ).");
-    EXPECT_EQ(o == Outcome::kPlayed, expected == "decode");
-    (o == Outcome::kPlayed ? t.played : t.refused)++;
-  }
-  EXPECT_EQ(t.played + t.refused, 175);
-  Report("pngsuite", t);
-}
-
-TEST(RealWorldFiles, BmpSuite) {
-  Tally t;
-  for (const auto& [name, cls] : Expected("bmpsuite", 1)) {
-    if (!fs::exists(kData / "bmpsuite" / name)) continue;  // left out for its licence
-    SCOPED_TRACE(name);
-    Outcome o = PlayFile(kData / "bmpsuite" / name, "@GRAPH_LOAD,p.gll,#L",
-                         "BMP ファイルの読み込みに失敗しました ( GLL ).");
+const Suite kSuites[] = {
+    {"pngsuite", 5, "@GRAPH_LOAD,p.gll,#L", "PNG ファイルの読み込みに失敗しました ( GLL ).", 175,
+     [](const std::string& e) { return e == "decode" ? Must::kPlay : Must::kBeRefused; }},
     // Good files must play; questionable and bad ones may play or be refused.
-    if (cls == "g") {
-      EXPECT_EQ(o, Outcome::kPlayed);
-    }
-    (o == Outcome::kPlayed ? t.played : t.refused)++;
-  }
-  EXPECT_EQ(t.played + t.refused, 90);
-  Report("bmpsuite", t);
+    {"bmpsuite", 1, "@GRAPH_LOAD,p.gll,#L", "BMP ファイルの読み込みに失敗しました ( GLL ).", 90,
+     [](const std::string& e) { return e == "g" ? Must::kPlay : Must::kEither; }},
+    {"jpeg", 6, "@GRAPH_LOAD,p.gll,#L", "JPEG ファイルの読み込みに失敗しました ( GLL ).", 13,
+     [](const std::string& e) {
+       if (e == "decode") return Must::kPlay;
+       return e.rfind("refuse cleanly with", 0) == 0 ? Must::kBeRefused : Must::kEither;
+     }},
+    {"wav", 8, "@EFFECT_WAV_LOAD,file.wav\r\n@EFFECT_WAV_PLAY",
+     "エフェクト読み込みファイルが WAV 形式として読めません.", 16,
+     [](const std::string& e) {
+       if (e.rfind("decode", 0) == 0 && e.find("refuse") == std::string::npos) return Must::kPlay;
+       return e == "refuse" ? Must::kBeRefused : Must::kEither;
+     }},
+};
+
+void PrintTo(const Suite& suite, std::ostream* os) {
+  *os << suite.folder;
 }
 
-TEST(RealWorldFiles, JpegPicks) {
-  Tally t;
-  for (const auto& [name, expected] : Expected("jpeg", 6)) {
+class RealWorldFiles : public ::testing::TestWithParam<Suite> {};
+
+TEST_P(RealWorldFiles, PlayOrAreRefusedWithTheEnginesMessage) {
+  const Suite& suite = GetParam();
+  int played = 0, refused = 0;
+  for (const auto& [name, expected] : Expected(suite.folder, suite.column)) {
+    const fs::path file = kData / suite.folder / name;
+    if (!fs::exists(file)) continue;  // listed, but left out for its licence
     SCOPED_TRACE(name);
-    Outcome o = PlayFile(kData / "jpeg" / name, "@GRAPH_LOAD,p.gll,#L",
-                         "JPEG ファイルの読み込みに失敗しました ( GLL ).");
-    if (expected == "decode") {
-      EXPECT_EQ(o, Outcome::kPlayed);
+    const Outcome o = PlayFile(file, suite.scene_line, suite.refusal);
+    const Must must = suite.must(expected);
+    if (must != Must::kEither) {
+      EXPECT_EQ(o, must == Must::kPlay ? Outcome::kPlayed : Outcome::kRefused);
     }
-    if (expected.rfind("refuse cleanly with", 0) == 0) {
-      EXPECT_EQ(o, Outcome::kRefused);
-    }
-    (o == Outcome::kPlayed ? t.played : t.refused)++;
+    (o == Outcome::kPlayed ? played : refused)++;
   }
-  EXPECT_EQ(t.played + t.refused, 13);
-  Report("jpeg", t);
+  EXPECT_EQ(played + refused, suite.files);
+  std::cout << suite.folder << ": " << played << " played, " << refused << " refused, "
+            << played + refused << " in all\n";
+  RecordProperty("played", played);
+  RecordProperty("refused", refused);
 }
 
-TEST(RealWorldFiles, WavPicks) {
-  Tally t;
-  for (const auto& [name, expected] : Expected("wav", 8)) {
-    SCOPED_TRACE(name);
-    Outcome o = PlayFile(kData / "wav" / name, "@EFFECT_WAV_LOAD,file.wav\r\n@EFFECT_WAV_PLAY",
-                         "エフェクト読み込みファイルが WAV 形式として読めません.");
-    if (expected.rfind("decode", 0) == 0 && expected.find("refuse") == std::string::npos) {
-      EXPECT_EQ(o, Outcome::kPlayed);
-    }
-    if (expected == "refuse") {
-      EXPECT_EQ(o, Outcome::kRefused);
-    }
-    (o == Outcome::kPlayed ? t.played : t.refused)++;
-  }
-  EXPECT_EQ(t.played + t.refused, 16);
-  Report("wav", t);
-}
+INSTANTIATE_TEST_SUITE_P(Suites, RealWorldFiles, ::testing::ValuesIn(kSuites),
+                         [](const auto& suite) { return std::string(suite.param.folder); });
 
 }  // namespace
 }  // namespace vorane

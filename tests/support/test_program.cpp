@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/little_endian.h"
 #include "graphics/plane.h"
 #include "graphics/png_io.h"
 
@@ -9,31 +10,23 @@ namespace vtest {
 namespace fs = std::filesystem;
 
 namespace {
-void Put16(std::string* s, uint32_t v) {
-  s->push_back(static_cast<char>(v & 0xFF));
-  s->push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string* s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
 std::string Header(int w, int h, int bits, int colours, uint32_t data_size) {
   std::string s = "BM";
   const uint32_t offset = 54 + 4 * static_cast<uint32_t>(colours);
-  Put32(&s, offset + data_size);
-  Put32(&s, 0);
-  Put32(&s, offset);
-  Put32(&s, 40);
-  Put32(&s, static_cast<uint32_t>(w));
-  Put32(&s, static_cast<uint32_t>(h));
-  Put16(&s, 1);
-  Put16(&s, static_cast<uint32_t>(bits));
-  Put32(&s, 0);
-  Put32(&s, 0);
-  Put32(&s, 0);
-  Put32(&s, 0);
-  Put32(&s, static_cast<uint32_t>(colours));
-  Put32(&s, 0);
+  vorane::PutLe32(&s, offset + data_size);
+  vorane::PutLe32(&s, 0);
+  vorane::PutLe32(&s, offset);
+  vorane::PutLe32(&s, 40);
+  vorane::PutLe32(&s, static_cast<uint32_t>(w));
+  vorane::PutLe32(&s, static_cast<uint32_t>(h));
+  vorane::PutLe16(&s, 1);
+  vorane::PutLe16(&s, static_cast<uint32_t>(bits));
+  vorane::PutLe32(&s, 0);
+  vorane::PutLe32(&s, 0);
+  vorane::PutLe32(&s, 0);
+  vorane::PutLe32(&s, 0);
+  vorane::PutLe32(&s, static_cast<uint32_t>(colours));
+  vorane::PutLe32(&s, 0);
   return s;
 }
 void Write(const fs::path& p, const std::string& bytes) {
@@ -84,21 +77,21 @@ std::string Bmp8(int w, int h, const std::vector<uint8_t>& idx, int colours) {
 
 std::string PcmWav(int frames) {
   std::string data;
-  for (int i = 0; i < frames; ++i) Put16(&data, static_cast<uint32_t>((i % 50) * 300));
+  for (int i = 0; i < frames; ++i) vorane::PutLe16(&data, static_cast<uint32_t>((i % 50) * 300));
   std::string fmt;
-  Put16(&fmt, 1);
-  Put16(&fmt, 1);
-  Put32(&fmt, 22050);
-  Put32(&fmt, 44100);
-  Put16(&fmt, 2);
-  Put16(&fmt, 16);
+  vorane::PutLe16(&fmt, 1);
+  vorane::PutLe16(&fmt, 1);
+  vorane::PutLe32(&fmt, 22050);
+  vorane::PutLe32(&fmt, 44100);
+  vorane::PutLe16(&fmt, 2);
+  vorane::PutLe16(&fmt, 16);
   std::string body = "WAVEfmt ";
-  Put32(&body, 16);
+  vorane::PutLe32(&body, 16);
   body += fmt + "data";
-  Put32(&body, static_cast<uint32_t>(data.size()));
+  vorane::PutLe32(&body, static_cast<uint32_t>(data.size()));
   body += data;
   std::string s = "RIFF";
-  Put32(&s, static_cast<uint32_t>(body.size()));
+  vorane::PutLe32(&s, static_cast<uint32_t>(body.size()));
   return s + body;
 }
 
