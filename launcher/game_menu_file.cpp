@@ -10,9 +10,10 @@
 namespace vorane {
 namespace fs = std::filesystem;
 
-GameMenu ReadGameMenu(const fs::path& menu_file) {
+GameMenu ReadGameMenu(const fs::path& menu_file, bool* read) {
   IniFile ini;
-  ini.Load(menu_file);
+  const bool loaded = ini.Load(menu_file);
+  if (read) *read = loaded;
   GameMenu g;
   g.title = ini.ReadString("GAME", "TITLE", "NONE");
   g.ystart = ini.ReadString("GAME", "YSTART", "NONE");

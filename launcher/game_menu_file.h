@@ -14,8 +14,9 @@ struct GameMenu {
   bool Valid() const { return title != "NONE" && ystart != "NONE"; }
 };
 
-// Reads TITLE and YSTART; a missing or unreadable file reads as "NONE".
-GameMenu ReadGameMenu(const std::filesystem::path& menu_file);
+// Reads TITLE and YSTART; a missing or unreadable file reads as "NONE" (and
+// sets *read, when given, to false).
+GameMenu ReadGameMenu(const std::filesystem::path& menu_file, bool* read = nullptr);
 
 // The game menu file for what was named: the file itself, or in a folder its
 // game.vora3 (any letter case), or else its only *.vora3. Only regular files

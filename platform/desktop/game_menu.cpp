@@ -11,12 +11,12 @@ namespace fs = std::filesystem;
 bool FindGameToStart(const std::string& game, GameToStart* out, std::string* why) {
   GameToStart g;
   if (!LocateGameMenuFile(fs::path(game), &g.file, why)) return false;
-  std::string data;
-  if (!ReadWholeFile(g.file, &data)) {
+  bool read = false;
+  const GameMenu menu = ReadGameMenu(g.file, &read);
+  if (!read) {
     *why = "cannot read the game menu file " + g.file.string();
     return false;
   }
-  const GameMenu menu = ReadGameMenu(g.file);
   g.title = menu.title;
   const std::string& ystart = menu.ystart;
   if (!menu.Valid()) {
