@@ -23,6 +23,7 @@
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/program_folder.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/new_game.h"
 #include "save/save_list.h"
 #include "script/flow_interpreter.h"
 #include "script/message_windows.h"
@@ -38,9 +39,12 @@ namespace {
 const char kUsage[] =
     "usage: vorane-run [options] GAME\n"
     "       vorane-run --check GAME\n"
+    "       vorane-run --new-game DIR [TITLE]\n"
     "  GAME                 a game menu file (game.vora3) or a folder holding one\n"
     "  --check              read the whole game without playing it and print every\n"
     "                       fault the engine would report (exit 0: none, 1: some)\n"
+    "  --new-game DIR [TITLE]  write a small working game into the new or empty\n"
+    "                       folder DIR, to start a game of your own from\n"
     "  --ticks N            stop after N ticks (default 1000000)\n"
     "  --auto               the advance input is true on every tick\n"
     "  --fast               the fast-display option is checked from the start\n"
@@ -87,6 +91,7 @@ struct Options {
   int64_t max_passes = 10000000;
   bool check = false;
   std::string game;
+  std::string new_game;  // the folder of --new-game; the title is then in `game`
 };
 
 int Usage(const std::string& why) {
@@ -122,6 +127,8 @@ int ParseArgs(int argc, char** argv, Options* o) {
       o->keep_playing = true;
     } else if (k == "--check") {
       o->check = true;
+    } else if (k == "--new-game") {
+      if (!value(&o->new_game) || o->new_game.empty()) return Usage("--new-game needs a folder");
     } else if (k == "--ticks" || k == "--max-passes") {
       int64_t n;
       if (!value(&v) || !ParseInt(v, &n) || n < 0) return Usage(k + " needs a number");
@@ -168,6 +175,11 @@ int ParseArgs(int argc, char** argv, Options* o) {
     } else {
       return Usage("only one GAME may be given");
     }
+  }
+  if (!o->new_game.empty()) {
+    if (a.size() > (o->game.empty() ? 2u : 3u))
+      return Usage("--new-game takes a folder and a title, and no other option");
+    return 0;
   }
   if (o->game.empty()) return Usage("no GAME given");
   return 0;
@@ -329,6 +341,9 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
 int RunHeadless(int argc, char** argv) {
   Options o;
   if (int rc = ParseArgs(argc, argv, &o)) return rc;
+  if (!o.new_game.empty())
+    return WriteNewGame(o.new_game, o.game.empty() ? kNewGameTitle : o.game, argv[0], std::cout,
+                        std::cerr);
 
   std::vector<Event> events;
   std::string why;
