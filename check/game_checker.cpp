@@ -9,6 +9,7 @@
 #include "check/graphic_checker.h"
 #include "check/scene_checker.h"
 #include "engine/wave_file.h"
+#include "script/file_hint.h"
 #include "script/picture_list.h"
 #include "script/scene_interpreter.h"
 
@@ -70,6 +71,7 @@ std::vector<Finding> GameChecker::Check(const std::string& start_file) {
   }
   std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
     if (a.file != b.file) return a.file < b.file;
+    if (a.file_note != b.file_note) return a.file_note;
     return a.line < b.line;
   });
   return findings_;
@@ -83,6 +85,7 @@ const ScriptText* GameChecker::Read(const std::string& path) {
     if (s->ReadScriptFile(path, &error)) {
       s->set_path(path);
       ++files_read_;
+      NoteHowWritten(path);
     } else {
       Report(path, error);
       s.reset();
@@ -114,6 +117,7 @@ const std::vector<std::string>* GameChecker::ReadKeywords(const std::string& pat
     if (FileExists(path) && ReadWholeFile(ResolvePath(path), &data)) {
       lines = std::make_unique<std::vector<std::string>>(SplitScriptLines(data));
       ++files_read_;
+      NoteHowWritten(path);
     }
     it = keywords_.emplace(path, std::move(lines)).first;
   }
@@ -127,6 +131,11 @@ void GameChecker::Report(const std::string& file, const std::string& text) {
 
 void GameChecker::Report(const ScriptText& s, int line, const LineFault& fault) {
   Report(s.path(), fault.Compose(s.path(), line));
+}
+
+void GameChecker::NoteHowWritten(const std::string& path) {
+  const std::string hint = ScriptFileHintAt(path);
+  if (!hint.empty()) findings_.push_back(Finding{path, -1, path + "\n\n" + hint, true});
 }
 
 bool GameChecker::Spend() {

@@ -25,6 +25,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/new_game.h"
 #include "save/save_list.h"
+#include "script/file_hint.h"
 #include "script/flow_interpreter.h"
 #include "script/message_windows.h"
 #include "script/scene_interpreter.h"
@@ -450,6 +451,10 @@ int RunHeadless(int argc, char** argv) {
     } else {
       status = 3;
       std::cerr << SjisToUtf8(m.err.text) << "\n";
+      // A script saved as UTF-8 or with LF line ends fails with a message
+      // that does not say so; the hint does.
+      const std::string hint = ErrorFileHint(m.err.text);
+      if (!hint.empty()) std::cerr << "\n" << SjisToUtf8(hint) << "\n";
     }
   } else if (!stop_note.empty()) {
     std::cerr << "vorane-run: " << stop_note << "\n";
