@@ -65,7 +65,7 @@ find_program(LINTIAN lintian)
 if(NOT LINTIAN)
   fail("lintian is not installed (scripts/install-deps --test installs it)")
 endif()
-execute_process(COMMAND ${LINTIAN} --no-tag-display-limit ${debs}
+execute_process(COMMAND ${LINTIAN} --tag-display-limit 0 ${debs}
   RESULT_VARIABLE rc OUTPUT_VARIABLE report ERROR_VARIABLE report)
 message(STATUS "lintian:\n${report}")
 if(report MATCHES "(^|\n)E: ")
