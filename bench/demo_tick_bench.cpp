@@ -45,17 +45,17 @@ void BM_DemoTick(benchmark::State& state) {
     size_t next_answer = 0;
     // The road ends after about 2,400 ticks; a play that runs far longer is lost.
     for (int t = 0; m->reports == 0 && t < 100000; ++t) {
-      if (m->choices->state == vorane::ChoiceMenu::kWaiting) {
+      if (m->choices.state == vorane::ChoiceMenu::kWaiting) {
         if (next_answer >= answers.size()) break;
-        m->choices->TypeText(answers[next_answer++]);
-        m->choices->PressKey("enter");
+        m->choices.TypeText(answers[next_answer++]);
+        m->choices.PressKey("enter");
       }
       m->Tick();
       host.EndTick();
       ++ticks;
     }
     state.PauseTiming();
-    if (!m->game_ended) state.SkipWithError("the demo did not reach its END");
+    if (!m->session.game_ended) state.SkipWithError("the demo did not reach its END");
     m.reset();
     state.ResumeTiming();
   }

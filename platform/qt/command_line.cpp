@@ -8,6 +8,9 @@ const char kDesktopUsage[] =
     "                       the game starts at once, without the title screen and launcher\n"
     "  --program-dir DIR    the folder of system/, font.bmp and index.html\n"
     "                       (default: beside the program, else its share/vorane)\n"
+    "  --save-dir DIR       where a game whose folder cannot be written keeps its saves,\n"
+    "                       read flags, memo and game.ini (default\n"
+    "                       $XDG_DATA_HOME/vorane/saves, or ~/.local/share/vorane/saves)\n"
     "  --fullscreen         start in full screen\n"
     "  --zoom N             show the picture N times as large in the window (1, 2 or 3)\n"
     "  -h, --help           show this help\n"
@@ -26,6 +29,9 @@ bool ParseDesktopArgs(const std::vector<std::string>& a, DesktopOptions* o, std:
     if (k == "--program-dir") {
       if (i + 1 >= a.size()) return fail("--program-dir needs a folder");
       o->program_dir = a[++i];
+    } else if (k == "--save-dir") {
+      if (i + 1 >= a.size() || a[i + 1].empty()) return fail("--save-dir needs a folder");
+      o->save_dir = a[++i];
     } else if (k == "--fullscreen") {
       o->full_screen = true;
     } else if (k == "--zoom") {

@@ -1,5 +1,5 @@
 // The command line of the desktop engine:
-//   vorane [--program-dir DIR] [--fullscreen] [--zoom N] [GAME]
+//   vorane [--program-dir DIR] [--save-dir DIR] [--fullscreen] [--zoom N] [GAME]
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@ struct DesktopOptions {
   int zoom = 1;
   std::string game;  // a game menu file or a folder holding one; empty: the title screen
   bool help = false;
+  std::string save_dir;  // empty: the player's data folder
 };
 
 // Reads the arguments after the program's name. False with *why for bad usage.

@@ -33,6 +33,10 @@ struct Case {
   std::set<int64_t> ticks;  // pictures besides the ones the expect file looks at
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::vector<Case> Cases() {
   std::vector<Case> out;
   std::istringstream in(vtest::ReadFile(kGoldenDir / "cases.txt"));

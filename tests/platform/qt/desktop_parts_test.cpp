@@ -123,12 +123,14 @@ TEST(CommandLine, OptionsAndTheGame) {
   };
   const Case cases[] = {
       {{}, true, {}, ""},
-      {{"games/demo"}, true, {"", false, 1, "games/demo", false}, ""},
+      {{"games/demo"}, true, {"", false, 1, "games/demo", false, ""}, ""},
       {{"--program-dir", "/p", "--fullscreen", "--zoom", "3", "g"},
        true,
-       {"/p", true, 3, "g", false},
+       {"/p", true, 3, "g", false, ""},
        ""},
-      {{"--help"}, true, {"", false, 1, "", true}, ""},
+      {{"--help"}, true, {"", false, 1, "", true, ""}, ""},
+      {{"--save-dir", "/s", "g"}, true, {"", false, 1, "g", false, "/s"}, ""},
+      {{"--save-dir"}, false, {}, "--save-dir needs a folder"},
       {{"--zoom", "4"}, false, {}, "--zoom takes 1, 2 or 3"},
       {{"--zoom"}, false, {}, "--zoom takes 1, 2 or 3"},
       {{"--program-dir"}, false, {}, "--program-dir needs a folder"},
@@ -149,6 +151,7 @@ TEST(CommandLine, OptionsAndTheGame) {
     EXPECT_EQ(o.zoom, c.want.zoom);
     EXPECT_EQ(o.game, c.want.game);
     EXPECT_EQ(o.help, c.want.help);
+    EXPECT_EQ(o.save_dir, c.want.save_dir);
   }
   EXPECT_NE(std::string(kDesktopUsage).find("--program-dir DIR"), std::string::npos);
 }

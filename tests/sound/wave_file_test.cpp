@@ -1,4 +1,4 @@
-#include "engine/wave_file.h"
+#include "sound/wave_file.h"
 
 #include <gtest/gtest.h>
 
@@ -51,21 +51,12 @@ TEST(WaveFile, CorpusFiles) {
 
 // A minimal PCM file: fmt chunk of 16 bytes and a data chunk.
 std::string PcmFile(int channels, int bits, const std::string& data) {
-  auto u32 = [](uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-    return s;
-  };
-  auto u16 = [](uint16_t v) {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
-  };
-  int align = channels * bits / 8;
-  std::string fmt = u16(1) + u16(static_cast<uint16_t>(channels)) + u32(22050) +
-                    u32(static_cast<uint32_t>(22050 * align)) + u16(static_cast<uint16_t>(align)) +
-                    u16(static_cast<uint16_t>(bits));
-  std::string body =
-      "WAVEfmt " + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
-  return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
+  WavFormat f;
+  f.channels = static_cast<uint16_t>(channels);
+  f.bits = static_cast<uint16_t>(bits);
+  f.block_align = static_cast<uint16_t>(channels * bits / 8);
+  f.bytes_per_second = 22050u * f.block_align;
+  return WavFile(f, data);
 }
 
 TEST(WaveFile, SampleValues) {

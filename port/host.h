@@ -1,6 +1,8 @@
 // The platform port: everything the engine core asks of a platform. The core
-// never includes a toolkit; the desktop front end (Qt + SDL) and the headless
-// runner each implement this. Every text crossing it is Shift_JIS bytes.
+// never includes a toolkit; the desktop front end (Qt + SDL), the headless
+// runner and the browser each implement this. Every text crossing it is
+// Shift_JIS bytes. The port names no part of the engine but the dialogs'
+// models, which it is handed to show.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +10,31 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_reader.h"
 #include "base/file_writer.h"
 
 namespace vorane {
 
-class Engine;
 struct Plane;
 struct Wave;
+class SaveDialogModel;
+class LoadDialogModel;
+class LauncherModel;
 
 // The three input states the engine reads (keyboard and joystick mapped).
 struct InputState {
   bool right = false;    // L, cursor right, keypad 6
   bool button1 = false;  // Z, Space
   bool button2 = false;  // X, Return
+};
+
+// Where the shown frame stands against the window: the game's pixels move by
+// this many pixels right and down (negative: left and up) without being
+// changed, as for a screen shake. What the move uncovers shows black.
+struct DisplayOffset {
+  int x = 0;
+  int y = 0;
+  bool operator==(const DisplayOffset&) const = default;
 };
 
 // The named wave list. Items are the seven fixed names (beep, ng, ok, select,
@@ -53,14 +67,16 @@ class Host {
   virtual void ShowInfo(const std::string& text) = 0;
   virtual void ShowSystemBox(const std::string& text) = 0;
 
-  // Modal dialogs. Their logic lives in the core (save/, launcher/); the host
-  // runs the widgets and calls back into it. They return when closed.
-  virtual void RunSaveDialog(Engine& m) = 0;
-  virtual void RunLoadDialog(Engine& m) = 0;
-  virtual void RunAbout(Engine& m) = 0;
+  // Modal dialogs. Their logic lives in the models (save/, launcher/); the
+  // host binds widgets to the model it is given and returns when the dialog
+  // closes. A host without the dialog leaves the model untouched.
+  virtual void RunSaveDialog(SaveDialogModel& dialog) = 0;
+  virtual void RunLoadDialog(LoadDialogModel& dialog) = 0;
+  // The about box, showing the game's credit text.
+  virtual void RunAbout(const std::string& credit_text) = 0;
   // The game launcher, opened by a key on the title screen. Starting a game
-  // there calls Engine::StartGame before the dialog closes.
-  virtual void RunLauncher(Engine&) {}
+  // there starts it in the engine before the dialog closes.
+  virtual void RunLauncher(LauncherModel&) {}
 
   // The 16 ms tick timer; the core switches it off for reports and dialogs.
   virtual void SetTimerEnabled(bool on) = 0;
@@ -81,19 +97,39 @@ class Host {
 
   virtual WaveList& Waves() = 0;
 
+  // Where the game's scripts, pictures and sounds and the program's system
+  // files are read from.
+  virtual FileReader& Reader() { return DiskReader(); }
   // Where the files kept for the player are written.
   virtual FileWriter& Files() { return DiskWriter(); }
 
   // The window caption (Shift_JIS).
   virtual void SetCaption(const std::string& caption) = 0;
-  // Shows the MAIN plane; called at the end of every tick that presents.
-  virtual void Present(const Plane& main) = 0;
+  // Shows the frame (the MAIN plane) moved by `offset`; called at the end of
+  // every tick that presents.
+  virtual void Present(const Plane& frame, DisplayOffset offset) = 0;
   // False while the display cannot be drawn on (being re-created); no tick runs.
   virtual bool DisplayReady() const { return true; }
   // The pause of the reset handlers ("wait 150 ms").
   virtual void PauseBeforeReset() {}
   // Local date and time as text: the short date, one blank, the long time.
   virtual std::string NowText() = 0;
+  // A line for the program's log (UTF-8), for what the player may want to
+  // know but need not be asked about. Standard error unless the host keeps a
+  // log of its own.
+  virtual void Log(const std::string& utf8_line);
 };
+
+// The plain box of a missing system file: "システムファイル" LF CR path LF CR
+// "が見つかりません.".
+std::string SystemFileBoxText(std::string_view path);
+
+// Tells the player in a warning box that a file kept for them (a save, the
+// read flags, the memo, game.ini, a shortcut, the registry) could not be
+// written. The earlier file is left as it was and the game goes on.
+void ReportWriteFailure(Host& host, const std::string& path);
+// Writes a file kept for the player (an engine path) through the host's
+// writer; a failure is told with ReportWriteFailure. False on failure.
+bool WriteForPlayer(Host& host, const std::string& path, std::string_view data);
 
 }  // namespace vorane

@@ -1,4 +1,4 @@
-#include "script/message_windows.h"
+#include "stage/message_windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "script/message_windows.h"
+#include "stage/message_windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@ void MessageWindows::Reset() {
     r.y = 0;
     r.width = 100;
     r.height = 100;
-    r.open = 0;
+    r.open = false;
   }
 }
 
@@ -46,57 +46,20 @@ void MessageWindows::Blend(int i, Plane& layer, const std::array<Plane, 3>& pict
 
 void MessageWindows::BlendAllOpen(Plane& layer, const std::array<Plane, 3>& pictures) const {
   for (int i = 0; i < kCount; ++i)
-    if (rec[static_cast<size_t>(i)].open == 1) Blend(i, layer, pictures);
+    if (rec[static_cast<size_t>(i)].open) Blend(i, layer, pictures);
 }
 
 int MessageWindows::FindOverlap(int i) const {
   const WindowRecord& a = rec[static_cast<size_t>(i)];
   for (int j = 0; j < kCount; ++j) {
     const WindowRecord& b = rec[static_cast<size_t>(j)];
-    if (j == i || b.open != 1) continue;
+    if (j == i || !b.open) continue;
     // Right and bottom edges are exclusive; 64-bit sums cannot overflow.
     if (int64_t{a.x} < int64_t{b.x} + b.width && int64_t{a.x} + a.width > b.x &&
         int64_t{a.y} < int64_t{b.y} + b.height && int64_t{a.y} + a.height > b.y)
       return j;
   }
   return -1;
-}
-
-void CopyPiece(const Plane& from, int sx_in, int sy_in, int w_in, int h_in, Plane& to, int dx_in,
-               int dy_in) {
-  // 64-bit arithmetic: window records can hold any 32-bit values.
-  int64_t sx = sx_in, sy = sy_in, w = w_in, h = h_in, dx = dx_in, dy = dy_in;
-  if (sx < 0) {
-    w += sx;
-    dx -= sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    h += sy;
-    dy -= sy;
-    sy = 0;
-  }
-  if (dx < 0) {
-    w += dx;
-    sx -= dx;
-    dx = 0;
-  }
-  if (dy < 0) {
-    h += dy;
-    sy -= dy;
-    dy = 0;
-  }
-  w = std::min<int64_t>({w, from.width - sx, to.width - dx});
-  h = std::min<int64_t>({h, from.height - sy, to.height - dy});
-  if (w <= 0 || h <= 0) return;
-  for (int64_t r = 0; r < h; ++r)
-    std::memmove(to.At(static_cast<int>(dx), static_cast<int>(dy + r)),
-                 from.At(static_cast<int>(sx), static_cast<int>(sy + r)),
-                 static_cast<size_t>(w) * 3);
-}
-
-void CopyArea(const Plane& from, Plane& to, int x, int y, int w, int h) {
-  CopyPiece(from, x, y, w, h, to, x, y);
 }
 
 }  // namespace vorane

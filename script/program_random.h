@@ -15,6 +15,7 @@ class ProgramRandom {
     return static_cast<int32_t>((static_cast<uint64_t>(seed_) * static_cast<uint32_t>(max)) >> 32);
   }
   uint32_t seed() const { return seed_; }
+  bool operator==(const ProgramRandom&) const = default;
 
  private:
   uint32_t seed_ = 0;

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/blend.h"
 #include "graphics/plane.h"
 
 namespace vorane {
 
 struct WindowRecord {
   int32_t x = 0, y = 0, width = 0, height = 0;
-  int32_t open = 0;
+  bool open = false;
   int32_t type = 0;          // which window picture, 0-2
   int32_t transparency = 0;  // 0..255 opacity; -1..-255 darkening strength
 };
@@ -37,12 +38,5 @@ class MessageWindows {
 
   std::array<WindowRecord, kCount> rec;
 };
-
-// Copies the rectangle (x, y, w, h) of `from` onto the same place of `to`,
-// clipped to both planes.
-void CopyArea(const Plane& from, Plane& to, int x, int y, int w, int h);
-// Copies a w x h piece of `from` at (sx, sy) onto `to` at (dx, dy), opaque,
-// clipped to both.
-void CopyPiece(const Plane& from, int sx, int sy, int w, int h, Plane& to, int dx, int dy);
 
 }  // namespace vorane

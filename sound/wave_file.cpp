@@ -1,10 +1,11 @@
-#include "engine/wave_file.h"
+#include "sound/wave_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "engine/ima_adpcm.h"
+#include "base/little_endian.h"
+#include "sound/ima_adpcm.h"
 
 namespace vorane {
 namespace {
@@ -201,6 +202,43 @@ std::optional<Wave> DecodeWav(std::string_view bytes, std::string* why) {
   }
   if (w.samples.empty()) return Refuse(why, "no samples");
   return w;
+}
+
+std::string WavFile(const WavFormat& f, std::string_view data) {
+  std::string fmt;
+  PutLe16(&fmt, f.tag);
+  PutLe16(&fmt, f.channels);
+  PutLe32(&fmt, f.rate);
+  PutLe32(&fmt, f.bytes_per_second);
+  PutLe16(&fmt, f.block_align);
+  PutLe16(&fmt, f.bits);
+  fmt += f.extra;
+  std::string body = "WAVEfmt ";
+  PutLe32(&body, static_cast<uint32_t>(fmt.size()));
+  body += fmt;
+  if (f.frames) {
+    body += "fact";
+    PutLe32(&body, 4);
+    PutLe32(&body, *f.frames);
+  }
+  body += "data";
+  PutLe32(&body, static_cast<uint32_t>(data.size()));
+  body += data;
+  std::string s = "RIFF";
+  PutLe32(&s, static_cast<uint32_t>(body.size()));
+  return s + body;
+}
+
+std::string EncodeWavPcm16(const std::vector<int16_t>& samples, int rate, int channels) {
+  std::string data;
+  for (int16_t v : samples) PutLe16(&data, static_cast<uint16_t>(v));
+  WavFormat f;
+  f.channels = static_cast<uint16_t>(channels);
+  f.rate = static_cast<uint32_t>(rate);
+  f.block_align = static_cast<uint16_t>(2 * channels);
+  f.bytes_per_second = f.rate * f.block_align;
+  f.bits = 16;
+  return WavFile(f, data);
 }
 
 }  // namespace vorane

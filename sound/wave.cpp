@@ -1,4 +1,4 @@
-#include "engine/wave.h"
+#include "sound/wave.h"
 
 #include <cmath>
 
