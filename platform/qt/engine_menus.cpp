@@ -1,6 +1,7 @@
 #include "platform/qt/engine_menus.h"
 
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace vorane {
@@ -140,6 +141,24 @@ void EngineMenus::ShowZoom(int zoom) {
 
 void EngineMenus::ShowSmooth(bool on) {
   items_[kSmooth]->setChecked(on);
+}
+
+void EngineMenus::LetShortcutsPast(QWidget* box) {
+  box->installEventFilter(this);
+}
+
+bool EngineMenus::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* a : popup_->actions()) {
+      if (a->shortcut().isEmpty() || a->shortcut().matches(pressed) != QKeySequence::ExactMatch)
+        continue;
+      // Left unaccepted and kept from the box, the key goes to the shortcut.
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace vorane

@@ -114,6 +114,12 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   spare_box_ = new QLineEdit(view_);
   spare_box_->setObjectName(QStringLiteral("dummy"));
   spare_box_->hide();
+  for (QWidget* box :
+       std::initializer_list<QWidget*>{keyword_box_, spare_box_, history_box_, memo_box_})
+    menus_->LetShortcutsPast(box);
+  // The picture takes the keyboard only when the window gives it: a click on
+  // it, or Tab, leaves the focus in the keyword box or the memo box.
+  view_->setFocusPolicy(Qt::NoFocus);
 
   // A key held while the keyboard moves elsewhere is never released here.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -300,6 +303,251 @@ TEST_F(WindowOnX, ClientAreaEqualsVoraneRunAtTheSamePage) {
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(ended) << "vorane did not end on SIGTERM";
+  if (ended) vorane = -1;
+}
+
+// The keyword box and the memo box keep the keyboard: a click on the picture
+// or Tab leaves it where it is, and the pop-up menu's shortcuts act while an
+// edit box has the focus. The game: a page that waits for a key, then a choice
+// of two whose second answer shows a page of its own.
+class EditBoxesOnX : public WindowOnX {
+ protected:
+  static constexpr int kHistory[4] = {10, 120, 260, 169};  // x, y, width, height
+  static constexpr int kMemo[4] = {10, 312, 260, 120};
+  static constexpr int kKeywordBox[4] = {312, 392, 300, 24};
+
+  void SetUp() override {
+    WindowOnX::SetUp();
+    if (HasFatalFailure()) return;
+    program = fs::path(VORANE_PATH).parent_path();
+    // vorane-run's pictures: the first page, and the page after answering 2.
+    const fs::path headless = MakeFolder("x-choice-headless", Game());
+    std::ofstream(dir / "advance.txt") << "300 advance\n";
+    ASSERT_TRUE(Shot(headless, {"--ticks", "300"}, &page1));
+    ASSERT_TRUE(Shot(headless,
+                     {"--ticks", "400", "--input", (dir / "advance.txt").string(), "--answer", "2"},
+                     &answered_two));
+    ASSERT_NE(page1.px, answered_two.px);
+  }
+
+  static std::map<std::string, std::string> Game() {
+    return {
+        {"game.vora3", "[GAME]\r\nTITLE=xtest\r\nYSTART=flow.txt\r\n"},
+        {"flow.txt",
+         "#START\r\n"
+         "XFLAG,page.txt,#P,1\r\n"
+         "SELECT,1,nosound\r\n"
+         "#,1,いち\r\n"
+         "#,2,に\r\n"
+         "}\r\n"
+         "IF,&1,=,2,then,x\r\n"
+         "  XFLAG,two.txt,#T,2\r\n"
+         "}\r\n"
+         "END\r\n"},
+        {"page.txt",
+         "#P\r\n"
+         "@WINSET,0,20,300,600,160,0,180\r\n"
+         "@WINOPEN,0\r\n"
+         "@WIN,0,x\r\n"
+         "一頁目の文章です。\r\n"
+         "}\r\n"
+         "@WAIT,1,*\r\n"
+         "@MOZI_CLEAR,0\r\n"
+         "}\r\n"},
+        {"two.txt",
+         "#T\r\n"
+         "@WIN,0,x\r\n"
+         "二を選びました。\r\n"
+         "}\r\n"
+         "@WAIT,1000000\r\n"
+         "}\r\n"},
+    };
+  }
+
+  // vorane-run's picture of the game when it stops.
+  bool Shot(const fs::path& game, std::vector<std::string> args, Plane* out) {
+    const fs::path png = dir / "shot.png";
+    args.insert(args.begin(), {VORANE_RUN_PATH, "--program-dir", program.string()});
+    args.insert(args.end(), {"--shot", png.string(), game.string()});
+    int status = 0;
+    RunProgram(args, {}, dir, &status);
+    std::ifstream in(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(png);
+    return vorane::DecodePng(bytes, out);
+  }
+
+  // The real program on a fresh copy of the game, its window focused, the
+  // first page shown.
+  void Start() {
+    const fs::path game = MakeFolder("x-choice", Game());
+    vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()},
+                   {{"DISPLAY", display},
+                    {"QT_QPA_PLATFORM", "xcb"},
+                    {"SDL_AUDIODRIVER", "dummy"},
+                    {"WAYLAND_DISPLAY", ""}},
+                   dir / "vorane.txt");
+    window.clear();
+    for (auto until = Clock::now() + std::chrono::seconds(30);
+         window.empty() && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+      window = X({"xdotool", "search", "--name", "^xtest @ Vorane Style"});
+    ASSERT_FALSE(window.empty()) << "no window of vorane appeared";
+    X({"xdotool", "windowfocus", "--sync", window});
+    ExpectShows(window, page1, "page1");
+  }
+
+  void Restart() {
+    Stop(vorane);
+    vorane = -1;
+    Start();
+  }
+
+  // How much of a rectangle of the client area passes `test`, from 0 to 1.
+  static double Share(const Plane& area, const int (&r)[4],
+                      const std::function<bool(const uint8_t*)>& test) {
+    int hits = 0;
+    for (int y = r[1]; y < r[1] + r[3]; ++y)
+      for (int x = r[0]; x < r[0] + r[2]; ++x) hits += test(area.At(x, y));
+    return static_cast<double>(hits) / (r[2] * r[3]);
+  }
+  static bool HistoryShown(const Plane& area) {
+    // Its background is light green.
+    return Share(area, kHistory,
+                 [](const uint8_t* p) { return p[0] == 240 && p[1] == 255 && p[2] == 240; }) > 0.5;
+  }
+  static bool KeywordBoxShown(const Plane& area) {
+    return Share(area, kKeywordBox,
+                 [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }) > 0.5;
+  }
+
+  // Waits until the client area passes `test`.
+  void WaitFor(const std::function<bool(const Plane&)>& test, const char* what) {
+    Plane area;
+    std::string why;
+    for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+      if (GrabClientArea(window, &area, &why) && test(area)) return;
+    ADD_FAILURE() << "never seen: " << what << " " << why;
+  }
+
+  // Waits until the program shows this many windows (the main window, a
+  // pop-up menu, a question box).
+  bool WaitForWindows(size_t count) {
+    for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+      const std::string ids =
+          X({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(vorane)});
+      if (static_cast<size_t>(std::count(ids.begin(), ids.end(), '\n')) + !ids.empty() == count)
+        return true;
+    }
+    return false;
+  }
+
+  // A mouse click at a point of the picture.
+  void Click(int x, int y, int button) {
+    const std::string geometry = X({"xdotool", "getwindowgeometry", window});
+    int width = 0, height = 0;
+    const size_t at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height);
+    const int top = height - 481;  // below the menu bar
+    X({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(top + y),
+       "click", std::to_string(button)});
+  }
+
+  void ChoiceWaits() {
+    X({"xdotool", "key", "Return"});
+    WaitFor(KeywordBoxShown, "the keyword box");
+  }
+
+  void Answer(const char* text) {
+    X({"xdotool", "type", text});
+    X({"xdotool", "key", "Return"});
+  }
+
+  fs::path program;
+  Plane page1, answered_two;
+  std::string window;
+};
+
+// While a choice waits, a click on the picture with any button (the right
+// one opens the pop-up menu, closed again with Escape), or Tab, leaves the
+// keyboard in the keyword box: the answer typed next takes the choice.
+TEST_F(EditBoxesOnX, AnswerTypedAfterAClickOnThePictureTakesTheChoice) {
+  const struct {
+    const char* name;
+    int button;  // 0: Tab instead of a click
+  } ways[] = {{"left click", 1}, {"middle click", 2}, {"right click, Escape", 3}, {"Tab", 0}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    Restart();
+    if (HasFatalFailure()) return;
+    ChoiceWaits();
+    if (way.button == 0) {
+      X({"xdotool", "key", "Tab"});
+    } else {
+      Click(100, 150, way.button);
+      if (way.button == 3) {
+        ASSERT_TRUE(WaitForWindows(2)) << "no pop-up menu";
+        X({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(WaitForWindows(1));
+      }
+    }
+    Answer("2");
+    ExpectShows(window, answered_two, "answered");
+  }
+}
+
+// Ctrl+A (smart response, or memo close while the memo is shown) and Ctrl+S
+// (memo open or close) act from the memo box, the keyword box and the
+// history box; closing the memo during a choice gives the keyword box the
+// keyboard back.
+TEST_F(EditBoxesOnX, PopupShortcutsActFromTheEditBoxes) {
+  Start();
+  if (HasFatalFailure()) return;
+  // No choice: the memo opens with the keyboard in it.
+  X({"xdotool", "key", "ctrl+s"});
+  WaitFor(HistoryShown, "the memo opened");
+  X({"xdotool", "type", "memo"});
+  X({"xdotool", "key", "ctrl+a"});
+  ExpectShows(window, page1, "memo closed from the memo box");
+
+  ChoiceWaits();
+  X({"xdotool", "key", "ctrl+a"});  // from the keyword box: smart response
+  WaitFor(HistoryShown, "the smart response");
+  X({"xdotool", "key", "ctrl+a"});  // from the history box: memo close
+  WaitFor([](const Plane& a) { return !HistoryShown(a) && KeywordBoxShown(a); },
+          "the memo closed from the history box");
+  X({"xdotool", "key", "ctrl+s"});  // from the keyword box: memo open
+  WaitFor(HistoryShown, "the memo opened from the keyword box");
+  Click(kMemo[0] + 100, kMemo[1] + 60, 1);
+  X({"xdotool", "type", "memo"});
+  X({"xdotool", "key", "ctrl+a"});  // from the memo box: memo close
+  WaitFor([](const Plane& a) { return !HistoryShown(a) && KeywordBoxShown(a); },
+          "the memo closed from the memo box");
+  Answer("2");
+  ExpectShows(window, answered_two, "answered");
+}
+
+// Ctrl+Del from the keyword box asks whether to end; Yes ends the program.
+TEST_F(EditBoxesOnX, CtrlDeleteFromTheKeywordBoxAsksToEnd) {
+  Start();
+  if (HasFatalFailure()) return;
+  ChoiceWaits();
+  X({"xdotool", "key", "ctrl+Delete"});
+  std::string box;
+  for (auto until = Clock::now() + std::chrono::seconds(20); box.empty() && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+    box = X({"xdotool", "search", "--onlyvisible", "--name", "^確認$"});
+  ASSERT_FALSE(box.empty()) << "no question";
+  X({"xdotool", "key", "Return"});  // the box has the keyboard; "はい(&Y)" is its default
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    ended = ::waitpid(vorane, nullptr, WNOHANG) == vorane;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ended) << "vorane did not end after Yes";
   if (ended) vorane = -1;
 }
 
