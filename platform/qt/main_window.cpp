@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <iostream>
 
 #include "base/paths.h"
 #include "base/sjis.h"
@@ -23,6 +24,7 @@
 #include "platform/qt/engine_menus.h"
 #include "platform/qt/game_controller.h"
 #include "platform/qt/input_method.h"
+#include "platform/qt/input_method_bus.h"
 #include "platform/qt/keyword_box.h"
 #include "platform/qt/memo_box.h"
 #include "platform/qt/message_boxes.h"
@@ -135,6 +137,9 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
     waves_ = std::move(deferred);
   }
   if (o.game_controller) controller_ = std::make_unique<GameController>();
+  auto log = [](const std::string& line) { std::cerr << "vorane: " << line << "\n"; };
+  input_method_ = std::make_unique<InputMethodSwitch>(
+      o.input_method ? std::move(o.input_method) : std::make_unique<DBusInputMethod>(log), log);
   QtHost::Opener opener = o.opener ? std::move(o.opener) : [](const std::string& target) {
     return OpenWithDesktopOpener(target);
   };
@@ -264,6 +269,7 @@ void MainWindow::AfterMemoOpened(bool smart, bool choosing) {
     if (!choosing) {
       if (engine_->menu.ime_on) HintInputMethod(memo_box_, true);
       memo_box_->setFocus();
+      input_method_->Opened(InputMethodSwitch::Box::kMemo, engine_->menu.ime_on);
     }
     memo_box_->moveCursor(QTextCursor::End);
     memo_box_->ensureCursorVisible();
@@ -277,6 +283,7 @@ void MainWindow::CloseMemoBoxes() {
   // takes effect before they disappear.
   history_box_->setFocus();
   HintInputMethod(memo_box_, false);
+  input_method_->Closing(InputMethodSwitch::Box::kMemo);
   memo_box_->setFocus();
   HintInputMethod(history_box_, false);
   history_box_->hide();
@@ -302,6 +309,7 @@ void MainWindow::ShowKeywordBox() {
     if (c.ime_request) HintInputMethod(keyword_box_, true);
     keyword_box_->show();
     keyword_box_->setFocus();
+    input_method_->Opened(InputMethodSwitch::Box::kKeyword, c.ime_request != 0);
   }
   if (c.box_text != box_text_shown_) {
     keyword_box_->setText(ToQt(c.box_text));
@@ -319,6 +327,7 @@ void MainWindow::CloseKeywordBox() {
   spare_box_->show();
   spare_box_->setFocus();
   HintInputMethod(keyword_box_, false);
+  input_method_->Closing(InputMethodSwitch::Box::kKeyword);
   keyword_box_->setFocus();
   spare_box_->hide();
   keyword_box_->hide();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/cursor_rules.h"
+#include "platform/qt/input_method_switch.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/qt_host.h"
 
@@ -45,6 +46,8 @@ class MainWindow : public QWidget {
     QtHost::Opener opener;                // null: the desktop opener (xdg-open)
     bool game_controller = true;          // read game controller 0 through SDL2
     int reset_pause_ms = 150;
+    // null: the desktop's input method, switched over D-Bus
+    std::unique_ptr<InputMethodControl> input_method;
   };
 
   explicit MainWindow(Options options);
@@ -139,6 +142,7 @@ class MainWindow : public QWidget {
   DeferredWaveList* deferred_waves_ = nullptr;
   bool sound_open_pending_ = false;
   std::unique_ptr<GameController> controller_;
+  std::unique_ptr<InputMethodSwitch> input_method_;
   std::unique_ptr<QtHost> host_;
   std::unique_ptr<Engine> engine_;  // last: it goes first, while all it uses still exists
 };
