@@ -443,6 +443,10 @@ void MainWindow::Centre() {
   move(screen_rect.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }
 
+void MainWindow::CloseWithoutAsking() {
+  close();
+}
+
 void MainWindow::ToggleFullScreen() {
   // No tick draws while the display changes.
   switching_display_ = true;
@@ -511,6 +515,12 @@ void MainWindow::showEvent(QShowEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  // However the window closes (the exit item, its close button, the session
+  // manager, a signal), it closes as the exit item closes it: the memo first,
+  // so that its input method is switched off and what was typed is kept.
+  engine_->MemoClose();
+  engine_->SetTimer(false);
+  ShowFromEngine();
   timer_->SetEnabled(false);
   e->accept();
 }

@@ -84,6 +84,10 @@ class MainWindow : public QWidget {
   void EnableDepthsFor(int display_depth);
   // Places the window in the middle of its screen.
   void Centre();
+  // Closes as the exit item does after its Yes, without asking: the memo is
+  // closed first, then the window; the engine, going with it, writes the
+  // game's records. For the desktop's requests to stop (signals, logout).
+  void CloseWithoutAsking();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -580,6 +580,44 @@ TEST_F(MainWindowTest, SmartResponseSwitchesTheMemosInputMethodOnUntilTheMemoClo
   }
 }
 
+TEST_F(MainWindowTest, RequestsToStopCloseTheMemoAndWriteTheRecords) {
+  const std::map<std::string, std::function<void()>> requests = {
+      {"signal", [&] { window->CloseWithoutAsking(); }},
+      {"session manager's quit",
+       [&] {
+         QEvent quit(QEvent::Quit);
+         QApplication::sendEvent(qApp, &quit);
+       }},
+  };
+  for (const auto& [name, request] : requests) {
+    SCOPED_TRACE(name);
+    input_method_switches.clear();
+    AtChoice();  // the first scene has ended: its message flag is set
+    QTest::keyClicks(window->keyword_box(), QStringLiteral("1"));
+    Key(window->keyword_box(), Qt::Key_Return);
+    ASSERT_TRUE(TicksUntil([&] { return WaitingAtText(); }));  // in the second scene
+    window->Choose("pop_smart");
+    QTest::keyClicks(window->memo_box(), QStringLiteral("kept"));
+    request();
+    EXPECT_EQ(Confirmations(), std::vector<std::string>{});
+    // The memo closed first, its input method switched off.
+    EXPECT_FALSE(m().menu.memo_shown);
+    EXPECT_TRUE(window->memo_box()->isHidden());
+    EXPECT_EQ(input_method_switches, (std::vector<std::string>{"on", "off"}));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(m().timer_enabled());
+    window.reset();
+    std::ifstream flags(game_dir / "save" / "mesflag.mfg", std::ios::binary);
+    const std::string runs((std::istreambuf_iterator<char>(flags)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(runs, std::string("\x01\x00\x0f\x27", 4));  // flag 1 read, 9999 unread
+    std::ifstream memo(game_dir / "save" / "usermemo.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(memo)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("kept"), std::string::npos) << text;
+  }
+}
+
 TEST_F(MainWindowTest, SpaceAndReturnTypedIntoTheKeywordBoxNeverAdvanceTheGame) {
   AtChoice();
   vorane::KeywordBox* box = window->keyword_box();
