@@ -22,6 +22,10 @@ const QString kIbusInterface = QStringLiteral("org.freedesktop.IBus");
 const QString kIbusContextInterface = QStringLiteral("org.freedesktop.IBus.InputContext");
 const QString kIbusOnMode = QStringLiteral("InputMode.Hiragana");
 constexpr uint kIbusChecked = 1;  // the state PropertyActivate gives a radio item
+// The name Qt's IBus input context gives its connection to IBus.
+const QString kQtIbusConnection = QStringLiteral("QIBusProxy");
+// An input method that does not answer soon is not waited for.
+constexpr int kCallTimeoutMs = 3000;
 
 // The name in an IBusEngineDesc as GetEngine hands it over: a structure of
 // the type name, the attachments, then the engine's name.
@@ -68,7 +72,8 @@ DBusInputMethod::DBusInputMethod(const QDBusConnection& session, const QString& 
       log_(std::move(log)) {}
 
 DBusInputMethod::~DBusInputMethod() {
-  if (ibus_) QDBusConnection::disconnectFromBus(ibus_connection_name_);
+  if (ibus_ && ibus_->name() == ibus_connection_name_)
+    QDBusConnection::disconnectFromBus(ibus_connection_name_);
 }
 
 QString DBusInputMethod::FindIbusAddress(const QString& config_dir, const QByteArray& machine_id) {
@@ -124,10 +129,20 @@ std::string DBusInputMethod::Running() {
 
 bool DBusInputMethod::IbusConnected() {
   if (ibus_ && ibus_->isConnected()) return true;
+  if (find_ibus_) {
+    // IBus lets only the connection that made an input context act on it:
+    // Qt's own IBus input context, when it is the one in use, made ours.
+    const QDBusConnection qt_ibus(kQtIbusConnection);
+    if (qt_ibus.isConnected()) {
+      ibus_ = qt_ibus;
+      return true;
+    }
+  }
   if (ibus_) {
     // IBus went away; it may have come back at another address.
+    if (ibus_->name() == ibus_connection_name_)
+      QDBusConnection::disconnectFromBus(ibus_connection_name_);
     ibus_.reset();
-    QDBusConnection::disconnectFromBus(ibus_connection_name_);
   }
   if (find_ibus_)
     ibus_address_ =
@@ -183,7 +198,7 @@ void DBusInputMethod::SetIbusOpen(bool open) {
 
 void DBusInputMethod::Send(const QDBusConnection& bus, const QDBusMessage& call,
                            std::function<void(const QDBusMessage&)> then) {
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), &context_);
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), &context_);
   const QString what = call.interface() + QLatin1Char('.') + call.member();
   QObject::connect(
       watcher, &QDBusPendingCallWatcher::finished, &context_,

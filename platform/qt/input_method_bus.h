@@ -7,7 +7,9 @@
 // * IBus (its own bus, found as IBus clients find it): the focused input
 //   context's engine is put into its hiragana mode ("InputMode.Hiragana") or
 //   its direct mode (Mozc's "InputMode.Direct", the other Japanese engines'
-//   "InputMode.Latin") through PropertyActivate.
+//   "InputMode.Latin") through PropertyActivate. IBus takes that only from
+//   the connection that made the input context, so the calls go over Qt's
+//   own IBus connection when Qt's IBus input context is in use.
 //
 // fcitx5 is asked first: it also serves IBus's clients when it runs. Every call
 // is sent without waiting for its answer, so an input method that hangs never

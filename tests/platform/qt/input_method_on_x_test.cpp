@@ -1,9 +1,10 @@
-// The real `vorane` with fcitx5 and Mozc, as a player on a Japanese desktop
-// has them: an X server (Xvfb), a D-Bus session and fcitx5 of the test's own,
-// romaji typed through the X server (xdotool) and never a key that switches
-// the input method. A choice with a free-text slot must switch Mozc on by
-// itself, so that "sakura" arrives as "さくら"; its box closing switches it
-// off; a numbered choice leaves it as the player has it, off or on.
+// The real `vorane` with Mozc behind fcitx5 or IBus, as a player on a
+// Japanese desktop has them: an X server (Xvfb), a D-Bus session and the input
+// method of the test's own, romaji typed through the X server (xdotool) and
+// never a key that switches the input method. A choice with a free-text slot
+// must switch Mozc on by itself, so that "sakura" arrives as "さくら"; its box
+// closing switches it off; a numbered choice leaves it as the player has it,
+// off or on.
 //
 // Mozc refuses to run as root: when the test runs as root, everything on the
 // player's side (the bus, fcitx5, vorane) runs as the user "nobody", with a
@@ -113,10 +114,8 @@ std::set<int> ReadFlags(const fs::path& file) {
 class InputMethodOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon", "fcitx5", "fcitx5-remote"})
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon"})
       ASSERT_TRUE(FindProgram(tool)) << tool << " is missing: run scripts/install-deps";
-    ASSERT_TRUE(fs::exists("/usr/share/fcitx5/inputmethod/mozc.conf"))
-        << "Mozc for fcitx5 is missing: run scripts/install-deps";
     dir = MakeFolder("ime-on-x", {});
     fs::permissions(dir, fs::perms::all);
     if (::geteuid() == 0) {
@@ -133,9 +132,7 @@ class InputMethodOnX : public ::testing::Test {
 
     // The player's home, the game and a copy of the program, all theirs.
     home = dir / "home";
-    fs::create_directories(home / ".config" / "fcitx5");
     fs::create_directories(home / "run");
-    std::ofstream(home / ".config" / "fcitx5" / "profile") << kProfile;
     game = dir / "game";
     fs::create_directories(game);
     const fs::path made = MakeFolder("ime-game", kGame);
@@ -150,7 +147,8 @@ class InputMethodOnX : public ::testing::Test {
     fs::permissions(home / "run", fs::perms::owner_all);
     for (const fs::path& p : {home, game}) Own(p);
 
-    env = {{"HOME", home.string()},
+    env = {{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
+           {"HOME", home.string()},
            {"XDG_RUNTIME_DIR", (home / "run").string()},
            {"XDG_CONFIG_HOME", ""},
            {"XDG_DATA_HOME", ""},
@@ -159,7 +157,6 @@ class InputMethodOnX : public ::testing::Test {
            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home / "run" / "bus").string()},
            {"LANG", "C.UTF-8"},
            {"LC_ALL", ""},
-           {"QT_IM_MODULE", "fcitx"},
            {"QT_QPA_PLATFORM", "xcb"},
            {"SDL_AUDIODRIVER", "dummy"}};
     bus = Spawn(AsPlayer({"dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -169,17 +166,74 @@ class InputMethodOnX : public ::testing::Test {
          !fs::exists(home / "run" / "bus") && Clock::now() < until;)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(fs::exists(home / "run" / "bus")) << "dbus-daemon did not start";
-    fcitx = Spawn(AsPlayer({"fcitx5", "--disable=wayland"}), env, dir / "fcitx5.txt");
+  }
+
+  void StartFcitx5() {
+    for (const char* tool : {"fcitx5", "fcitx5-remote"})
+      ASSERT_TRUE(FindProgram(tool)) << tool << " is missing: run scripts/install-deps";
+    ASSERT_TRUE(fs::exists("/usr/share/fcitx5/inputmethod/mozc.conf"))
+        << "Mozc for fcitx5 is missing: run scripts/install-deps";
+    fs::create_directories(home / ".config" / "fcitx5");
+    std::ofstream(home / ".config" / "fcitx5" / "profile") << kProfile;
+    Own(home / ".config");
+    input_method = Spawn(AsPlayer({"fcitx5", "--disable=wayland"}), env, dir / "fcitx5.txt");
     bool answers = false;
     for (auto until = Clock::now() + std::chrono::seconds(30); !answers && Clock::now() < until;
          std::this_thread::sleep_for(std::chrono::milliseconds(200)))
       answers = !State().empty();
     ASSERT_TRUE(answers) << "fcitx5 did not come up on the bus; see " << (dir / "fcitx5.txt");
+    env["QT_IM_MODULE"] = "fcitx";
+  }
+
+  // IBus with Mozc as its engine, nothing else of the desktop's around it.
+  void StartIbus() {
+    for (const char* tool : {"ibus-daemon", "ibus"})
+      ASSERT_TRUE(FindProgram(tool)) << tool << " is missing: run scripts/install-deps";
+    ASSERT_TRUE(fs::exists("/usr/share/ibus/component/mozc.xml"))
+        << "Mozc for IBus is missing: run scripts/install-deps";
+    input_method = Spawn(AsPlayer({"ibus-daemon", "--xim=false", "--panel=disable",
+                                   "--emoji-extension=disable", "--cache=none"}),
+                         env, dir / "ibus.txt");
+    bool mozc = false;
+    for (auto until = Clock::now() + std::chrono::seconds(30); !mozc && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(300))) {
+      // Its status tells whether the choice could also be stored: no matter.
+      int st = 0;
+      RunProgram(AsPlayer({"ibus", "engine", "mozc-jp"}), env, dir, &st);
+      mozc = RunProgram(AsPlayer({"ibus", "engine"}), env, dir, &st) == "mozc-jp\n" && st == 0;
+    }
+    ASSERT_TRUE(mozc) << "IBus did not take Mozc as its engine; see " << (dir / "ibus.txt");
+    env["QT_IM_MODULE"] = "ibus";
+  }
+
+  // Starts vorane with the game and focuses its window.
+  void StartVorane() {
+    vorane = Spawn(
+        AsPlayer({(program / "vorane").string(), "--program-dir", program.string(), game.string()}),
+        env, dir / "vorane.txt");
+    std::string window;
+    for (auto until = Clock::now() + std::chrono::seconds(30);
+         window.empty() && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+      window = FindWindow("^ximetest @ Vorane Style");
+    ASSERT_FALSE(window.empty()) << "no window of vorane appeared; see " << (dir / "vorane.txt");
+    X({"xdotool", "windowfocus", "--sync", window});
+  }
+
+  // Ends vorane as a logout does; the scenes its records mark as read.
+  std::set<int> EndAndReadFlags() {
+    ::kill(vorane, SIGTERM);
+    const std::optional<int> st = WaitForEnd(vorane, 10);
+    EXPECT_TRUE(st) << "vorane did not end on SIGTERM";
+    if (!st) return {};
+    vorane = -1;
+    EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) == 0) << "wait status " << *st;
+    return ReadFlags(game / "save" / "mesflag.mfg");
   }
 
   void TearDown() override {
     Stop(vorane);
-    Stop(fcitx);
+    Stop(input_method);
     Stop(bus);
     Stop(xvfb);
     // What the player's side started by itself (mozc_server) has our home.
@@ -253,19 +307,12 @@ class InputMethodOnX : public ::testing::Test {
   gid_t gid = 0;
   std::map<std::string, std::string> env;
   std::string display;
-  pid_t xvfb = -1, bus = -1, fcitx = -1, vorane = -1;
+  pid_t xvfb = -1, bus = -1, input_method = -1, vorane = -1;
 };
 
-TEST_F(InputMethodOnX, AFreeTextChoiceSwitchesMozcOnAndANumberedOneLeavesItAlone) {
-  vorane = Spawn(
-      AsPlayer({(program / "vorane").string(), "--program-dir", program.string(), game.string()}),
-      env, dir / "vorane.txt");
-  std::string window;
-  for (auto until = Clock::now() + std::chrono::seconds(30); window.empty() && Clock::now() < until;
-       std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-    window = FindWindow("^ximetest @ Vorane Style");
-  ASSERT_FALSE(window.empty()) << "no window of vorane appeared; see " << (dir / "vorane.txt");
-  X({"xdotool", "windowfocus", "--sync", window});
+TEST_F(InputMethodOnX, WithFcitx5AFreeTextChoiceSwitchesMozcOnAndANumberedOneLeavesItAlone) {
+  ASSERT_NO_FATAL_FAILURE(StartFcitx5());
+  ASSERT_NO_FATAL_FAILURE(StartVorane());
 
   // The first page waits for a key, the input method off.
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -300,16 +347,37 @@ TEST_F(InputMethodOnX, AFreeTextChoiceSwitchesMozcOnAndANumberedOneLeavesItAlone
   EXPECT_TRUE(StateStays("2", 1500)) << "a numbered choice switched the input method off";
 
   // The records show which answers arrived.
-  ::kill(vorane, SIGTERM);
-  const std::optional<int> st = WaitForEnd(vorane, 10);
-  ASSERT_TRUE(st) << "vorane did not end on SIGTERM";
-  vorane = -1;
-  EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) == 0) << "wait status " << *st;
-  const std::set<int> read = ReadFlags(game / "save" / "mesflag.mfg");
+  const std::set<int> read = EndAndReadFlags();
   EXPECT_TRUE(read.count(5)) << "the first page was not read";
   EXPECT_TRUE(read.count(1)) << "\"さくら\" did not arrive in the free-text slot";
   EXPECT_TRUE(read.count(2)) << "\"1\" did not pick the first choice";
   EXPECT_TRUE(read.count(3)) << "\"２\" did not pick the second choice";
+}
+
+TEST_F(InputMethodOnX, WithIbusAFreeTextChoiceSwitchesMozcOnAndOffAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartIbus());
+  ASSERT_NO_FATAL_FAILURE(StartVorane());
+  // IBus tells no one else whether Mozc composes: what arrives tells. Each
+  // pause lets the game reach its next page or choice.
+  const std::chrono::milliseconds pause(1500);
+  std::this_thread::sleep_for(pause);
+  X({"xdotool", "key", "Return"});
+  std::this_thread::sleep_for(pause);
+  X({"xdotool", "type", "--delay", "150", "sakura"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  X({"xdotool", "key", "--delay", "300", "Return", "Return"});
+  // Mozc is in its direct mode again: one Return takes each digit as typed.
+  for (const char* digit : {"1", "2"}) {
+    std::this_thread::sleep_for(pause);
+    X({"xdotool", "type", "--delay", "150", digit});
+    X({"xdotool", "key", "Return"});
+  }
+  std::this_thread::sleep_for(pause);  // the last answer's scene is read to its end
+  const std::set<int> read = EndAndReadFlags();
+  EXPECT_TRUE(read.count(5)) << "the first page was not read";
+  EXPECT_TRUE(read.count(1)) << "\"さくら\" did not arrive in the free-text slot";
+  EXPECT_TRUE(read.count(2)) << "\"1\" did not pick the first choice: Mozc stayed on";
+  EXPECT_TRUE(read.count(3)) << "\"2\" did not pick the second choice";
 }
 
 }  // namespace

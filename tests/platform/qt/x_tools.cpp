@@ -125,6 +125,11 @@ bool ReadXwd(const std::string& bytes, Plane* out, std::string* why) {
   return true;
 }
 
+std::string AsanOptionsWithoutLeakChecks() {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  return (given && *given ? std::string(given) + ":" : std::string()) + "detect_leaks=0";
+}
+
 std::optional<int> WaitForEnd(pid_t pid, int seconds) {
   for (int i = 0; i < seconds * 100; ++i) {
     int st = 0;

@@ -28,6 +28,12 @@ std::string RunProgram(const std::vector<std::string>& argv,
                        const std::map<std::string, std::string>& env,
                        const std::filesystem::path& dir, int* status);
 
+// The environment's ASAN_OPTIONS with leak checks off, for the real program:
+// its exit status must tell how it ended, and what the X server's and the
+// input method's libraries keep at exit is not ours (our own code's leaks are
+// the unit tests' business).
+std::string AsanOptionsWithoutLeakChecks();
+
 // SIGTERM, then SIGKILL after two seconds.
 void Stop(pid_t pid);
 
