@@ -122,7 +122,10 @@ class WindowOnX : public ::testing::Test {
   std::string StartVorane(const fs::path& game, const std::string& title,
                           std::map<std::string, std::string> env = {}) {
     const fs::path program = fs::path(VORANE_PATH).parent_path();
-    env.insert({{"DISPLAY", display},
+    // No session bus: none is started for the program by the X display either.
+    env.insert({{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
+                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string()},
+                {"DISPLAY", display},
                 {"QT_QPA_PLATFORM", "xcb"},
                 {"SDL_AUDIODRIVER", "dummy"},
                 {"WAYLAND_DISPLAY", ""}});
