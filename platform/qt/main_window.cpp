@@ -517,10 +517,14 @@ void MainWindow::showEvent(QShowEvent* e) {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // However the window closes (the exit item, its close button, the session
   // manager, a signal), it closes as the exit item closes it: the memo first,
-  // so that its input method is switched off and what was typed is kept.
-  engine_->MemoClose();
-  engine_->SetTimer(false);
-  ShowFromEngine();
+  // so that its input method is switched off and what was typed is kept. An
+  // input method a choice's box switched on goes off with the window.
+  if (engine_) {
+    engine_->MemoClose();
+    engine_->SetTimer(false);
+    ShowFromEngine();
+  }
+  input_method_->Closing(input_method_->switched_on_for());
   timer_->SetEnabled(false);
   e->accept();
 }

@@ -547,6 +547,14 @@ TEST_F(MainWindowTest, AFreeTextSlotSwitchesTheInputMethodOnWhileItsBoxIsOpen) {
   }
 }
 
+TEST_F(MainWindowTest, AnInputMethodAChoiceSwitchedOnGoesOffWithTheWindow) {
+  StartGame(FreeTextThenNumberedGame());
+  ASSERT_TRUE(TicksUntil([&] { return ChoiceWaits(); }));
+  EXPECT_EQ(input_method_switches, std::vector<std::string>{"on"});
+  window->CloseWithoutAsking();
+  EXPECT_EQ(input_method_switches, (std::vector<std::string>{"on", "off"}));
+}
+
 TEST_F(MainWindowTest, SmartResponseSwitchesTheMemosInputMethodOnUntilTheMemoCloses) {
   struct Case {
     const char* name;
