@@ -38,7 +38,8 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
     a->setEnabled(false);
     depths->addAction(a);
   }
-  // Our additions: the zoom of the window and smoothing in full screen.
+  // Our additions: the zoom of the window and smoothing into the black margins
+  // that whole multiples leave (full screen, fractional screen ratios).
   view->addSeparator();
   QMenu* zoom = view->addMenu(QStringLiteral("ウインドウの拡大(&Z)"));
   auto* zooms = new QActionGroup(this);
@@ -47,7 +48,7 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
     QAction* a = Add(zoom, name.c_str(), QStringLiteral("%1 倍(&%1)").arg(z), true);
     zooms->addAction(a);
   }
-  Add(view, kSmooth, QStringLiteral("フルスクリーンの余白をなめらかに拡大(&S)"), true);
+  Add(view, kSmooth, QStringLiteral("余白をなめらかに拡大(&S)"), true);
 
   QAction* skip = Add(nullptr, "nmtugisentaku", QStringLiteral("次の選択肢まで進む"));
   bar_->addAction(skip);
