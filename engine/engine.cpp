@@ -4,6 +4,7 @@
 #include "base/sjtext.h"
 #include "engine/engine_sound.h"
 #include "engine/game_records.h"
+#include "engine/open_target.h"
 #include "save/save_file.h"
 #include "script/blocks.h"
 #include "script/expressions.h"
@@ -421,7 +422,7 @@ bool Engine::MenuAction(const std::string& name) {
     return true;
   }
   if (name == "G2") {
-    if (mode >= kModeFlowStart && !err.pending()) host_.OpenTarget(game_folder + "index.html");
+    if (mode >= kModeFlowStart && !err.pending()) OpenTarget(game_folder + "index.html");
     return true;
   }
   if (name == "MN_KAIZOUDO" || name == "pop_kaizoudo") {
@@ -462,6 +463,18 @@ void Engine::MainWindowKey(MainKey key) {
     return;
   }
   if (mode >= kModeFlowStart && key == MainKey::kEscape) host_.ShowPopupMenu();
+}
+
+bool Engine::OpenTarget(const std::string& target, bool leave_full_screen) {
+  const OpenDecision d = DecideOpenTarget(target, game_folder, config_.program_dir);
+  if (d.kind == OpenDecision::kRefused) {
+    host_.ShowWarning(d.refusal);
+    return false;
+  }
+  // A browser cannot show over a full screen: back to the window first.
+  if (leave_full_screen && host_.FullScreen()) MenuAction("MN_KAIZOUDO");
+  host_.OpenTarget(d.argument);
+  return true;
 }
 
 void Engine::OpenLauncher() {

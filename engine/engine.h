@@ -89,6 +89,11 @@ class Engine {
   void MainWindowKey(MainKey key);
   // Plays "select" and shows the launcher (title screen).
   void OpenLauncher();
+  // Hands a target (an address, or a file as a script names it or a help item
+  // builds it) to the desktop opener when a game may open it (DecideOpenTarget),
+  // leaving full screen first when asked; otherwise tells the player in a
+  // warning box and opens nothing. True when handed on.
+  bool OpenTarget(const std::string& target, bool leave_full_screen = false);
 
   // The seen indicator: erase at both places.
   void EraseSeenIndicator();

@@ -494,9 +494,8 @@ void SceneInterpreter::Step() {
     case kMakeUrl:
       return MakeUrl(f);
     case kOpenUrl:
-      // A browser cannot show over a full screen: back to the window first.
-      if (m_.host().FullScreen()) m_.MenuAction("MN_KAIZOUDO");
-      m_.host().OpenTarget(f[1]);
+      // A target the game may not open is told in a box; the scene goes on.
+      m_.OpenTarget(f[1], true);
       ++s.cursor;
       return;
     case kChangeWinGraph:

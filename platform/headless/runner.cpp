@@ -274,6 +274,9 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
   }
   j << (first ? "" : "\n  ") << "],\n";
   j << "  \"caption\": " << JsonQuote(SjisToUtf8(m.caption)) << ",\n";
+  j << "  \"opened\": [";
+  for (size_t i = 0; i < h.opened.size(); ++i) j << (i ? ", " : "") << JsonQuote(h.opened[i]);
+  j << "],\n";
   j << "  \"windows\": [";
   for (int i = 0; i < 10; ++i) {
     const WindowRecord& w = m.scene->windows.rec[static_cast<size_t>(i)];
