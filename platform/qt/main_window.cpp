@@ -207,7 +207,7 @@ void MainWindow::RunTick() {
 
 void MainWindow::Choose(const std::string& name) {
   if (name == EngineMenus::kEngineManual) {
-    host_->OpenTarget(engine_->config().program_dir + "index.html");
+    engine_->OpenTarget(engine_->config().program_dir + "index.html");
     return;
   }
   if (name == EngineMenus::kWebPage) {

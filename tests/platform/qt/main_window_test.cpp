@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -30,6 +31,7 @@
 
 namespace vtest {
 namespace {
+namespace fs = std::filesystem;
 using vorane::ChoiceMenu;
 using vorane::EngineMenus;
 
@@ -682,20 +684,33 @@ TEST_F(MainWindowTest, TheKeywordBoxIsBoundToTheEnginesBox) {
 
 TEST_F(MainWindowTest, HelpItemsGoThroughTheDesktopOpener) {
   OpenWindow();
+  std::ofstream(program_dir / "index.html") << "<p>manual</p>";
   window->RunTick();
   window->Choose("G2");  // no game yet
   window->Choose("mn_manual");
   window->Choose("mn_web");
   ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(opened[0], (program_dir / "index.html").string());
+  EXPECT_EQ(opened[0], fs::canonical(program_dir / "index.html").string());
   EXPECT_EQ(opened[1], vorane::kProjectPage);
   window.reset();
 
+  // The game's manual is a document of the game: opened when it is one, and
+  // refused with a box when it is a program.
   opened.clear();
   AtFirstPage();
+  std::ofstream(game_dir / "index.html") << "<p>game</p>";
   window->Choose("G2");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], (game_dir / "index.html").string());
+  EXPECT_EQ(opened[0], fs::canonical(game_dir / "index.html").string());
+  std::ofstream(game_dir / "index.html") << "#!/bin/sh\n";
+  boxes->shown.clear();
+  window->Choose("G2");
+  EXPECT_EQ(opened.size(), 1u);
+  ASSERT_EQ(boxes->shown.size(), 1u);
+  EXPECT_EQ(boxes->shown[0].kind, "warning");
+  EXPECT_NE(boxes->shown[0].text.find("index.html\n\nプログラムとして動くファイルのため"),
+            std::string::npos)
+      << boxes->shown[0].text;
 }
 
 TEST_F(MainWindowTest, AboutShowsWithTheTimerOffAndNotAfterAnError) {

@@ -145,6 +145,58 @@ class WindowOnX : public ::testing::Test {
     return window;
   }
 
+  // Starts the real program with a game folder on the command line, without
+  // waiting for its window.
+  void StartVorane(const fs::path& game) {
+    const fs::path program = fs::path(VORANE_PATH).parent_path();
+    vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()},
+                   {{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
+                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string()},
+                    {"DISPLAY", display},
+                    {"QT_QPA_PLATFORM", "xcb"},
+                    {"SDL_AUDIODRIVER", "dummy"},
+                    {"WAYLAND_DISPLAY", ""}},
+                   dir / "vorane.txt");
+  }
+
+  // The one window whose name matches `pattern`, once it shows; empty when
+  // none shows within `seconds`.
+  std::string WaitForWindow(const std::string& pattern, int seconds = 30) {
+    std::string window;
+    for (auto until = Clock::now() + std::chrono::seconds(seconds);
+         window.empty() && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+      window = X({"xdotool", "search", "--onlyvisible", "--name", pattern});
+    return window;
+  }
+
+  bool WindowGone(const std::string& window, int seconds = 30) {
+    for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+      std::istringstream shown(X({"xdotool", "search", "--onlyvisible", "--name", "."}));
+      bool found = false;
+      for (std::string id; std::getline(shown, id);) found = found || id == window;
+      if (!found) return true;
+    }
+    return false;
+  }
+
+  // Gives a window the focus and presses keys in it.
+  void Keys(const std::string& window, const std::vector<std::string>& keys) {
+    X({"xdotool", "windowfocus", "--sync", window});
+    for (const std::string& k : keys) X({"xdotool", "key", k});
+  }
+
+  bool Ended(int seconds) {
+    for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+      if (::waitpid(vorane, nullptr, WNOHANG) == vorane) {
+        vorane = -1;
+        return true;
+      }
+    return false;
+  }
+
   fs::path dir;
   std::string display;
   pid_t xvfb = -1;
@@ -570,6 +622,45 @@ TEST_F(EditBoxesOnX, CtrlDeleteFromTheKeywordBoxAsksToEnd) {
   }
   EXPECT_TRUE(ended) << "vorane did not end after Yes";
   if (ended) vorane = -1;
+}
+
+// A game whose flow loops for ever without showing or waiting: the tick is
+// cut off at the engine's cap, the warning box shows, and the window still
+// answers its menus: the game restarts from the title item (and is halted
+// again), and the exit item ends the program.
+TEST_F(WindowOnX, ANeverEndingLoopIsHaltedAndTheMenusStillAnswer) {
+  const fs::path game =
+      MakeFolder("x-endless", {{"game.vora3", "[GAME]\r\nTITLE=xloop\r\nYSTART=flow.txt\r\n"},
+                               {"flow.txt", "#START\r\nWHILE,&1,<,1,do,x\r\n&2 = 1\r\n}\r\n"}});
+  StartVorane(game);
+  const std::string window = WaitForWindow("^xloop @ Vorane Style");
+  ASSERT_FALSE(window.empty()) << "no window of vorane appeared";
+  ASSERT_EQ(window.find('\n'), std::string::npos) << "more than one window: " << window;
+  X({"xdotool", "windowfocus", "--sync", window});
+
+  std::string box = WaitForWindow("^警告$", 60);
+  ASSERT_FALSE(box.empty()) << "no warning box";
+  Keys(box, {"Return"});
+  ASSERT_TRUE(WindowGone(box));
+
+  // Back to the title: a question, then the game runs again into its loop.
+  Keys(window, {"ctrl+t"});
+  const std::string question = WaitForWindow("^確認$");
+  ASSERT_FALSE(question.empty()) << "the title item asked nothing";
+  Keys(question, {"Return"});
+  ASSERT_TRUE(WindowGone(question));
+  X({"xdotool", "windowfocus", "--sync", window});
+  box = WaitForWindow("^警告$", 60);
+  ASSERT_FALSE(box.empty()) << "the restarted game was not halted";
+  Keys(box, {"Return"});
+  ASSERT_TRUE(WindowGone(box));
+
+  // The game menu's exit item, through the menu bar's access keys.
+  Keys(window, {"alt+g", "x"});
+  const std::string last = WaitForWindow("^確認$");
+  ASSERT_FALSE(last.empty()) << "the exit item asked nothing";
+  Keys(last, {"Return"});
+  EXPECT_TRUE(Ended(30)) << "vorane did not end through its exit item";
 }
 
 }  // namespace
