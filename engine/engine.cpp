@@ -8,20 +8,21 @@
 #include "save/save_dialog_model.h"
 #include "save/save_file.h"
 #include "save/storage_place.h"
+#include "script/open_target.h"
 
 namespace vorane {
 
 Engine::Engine(Host& host, EngineConfig config)
     : host_(host),
       config_(std::move(config)),
-      sound(host, config_.program_dir),
+      sound(host, config_.program_dir, session.work),
       records(session, host),
       stage(host, config_.program_dir),
       flow(session, stage, sound, host, keywords),
       choices(session, stage, sound, host, flow.script, keywords),
       pictures(session, stage, host.Reader()),
       graphic(session, stage, host.Reader()),
-      scene(session, stage, sound, host, graphic, pictures),
+      scene(session, stage, sound, host, graphic, pictures, config_.program_dir),
       renderer(session, stage, sound, scene) {
   caption = SJ("Vorane -起動中-");
   host_.SetCaption(caption);
@@ -79,11 +80,12 @@ bool Engine::AdvanceInput() {
 void Engine::Tick() {
   if (!host_.DisplayReady() || session.mode == kModeHalted) return;
   session.yield = false;
-  int64_t passes = 0;
+  TickWork& work = session.work;
+  work = {};
   while (!session.yield) {
-    if (max_passes > 0 && ++passes > max_passes) {
-      pass_limit_hit = true;
-      return;
+    if (max_passes > 0 && ++work.passes > max_passes) {
+      StopEndlessTick();
+      break;
     }
     if (choices.state != ChoiceMenu::kIdle) {
       if (choices.Update() == -1) {
@@ -167,6 +169,23 @@ void Engine::OfferSave() {
   SaveDialogModel dialog(session, sound, host_);
   host_.RunSaveDialog(dialog);
   SetTimer(true);
+}
+
+void Engine::StopEndlessTick() {
+  pass_limit_hit = true;
+  const int32_t mode = session.mode;
+  // The line the loop stands on, in the script of the running mode.
+  const ScriptText& s = mode == kModeGraphicRun ? graphic.script
+                        : (mode == kModeSceneStart || mode == kModeSceneRun || mode == kModeTextRun)
+                            ? scene.script
+                            : flow.script;
+  session.err.Set(LineError(s.path(), s.cursor,
+                            SJ("スクリプトが止まらなくなったため、ゲームを中断しました.\n"
+                               "( 待ちも表示もないまま、くり返しが終わりません. "
+                               "WHILE の条件を確かめてください. )")));
+  // Halted as after a reset begins: no later tick runs until the player
+  // restarts or leaves the game.
+  session.mode = kModeHalted;
 }
 
 void Engine::AfterLoop() {
@@ -372,7 +391,7 @@ void Engine::RunMenuAction(MenuAction action) {
     case A::kGameManual:
       // The game's own manual, a file the game names so.
       if (mode >= kModeFlowStart && !session.err.pending())
-        host_.OpenTarget(session.game.folder + "index.html");
+        OpenTarget(session.game.folder + "index.html");
       return;
     case A::kToggleFullScreen:
       sound.PlayItem("beep");
@@ -413,6 +432,11 @@ void Engine::MainWindowKey(MainKey key) {
     return;
   }
   if (session.mode >= kModeFlowStart && key == MainKey::kEscape) host_.ShowPopupMenu();
+}
+
+bool Engine::OpenTarget(const std::string& target, bool leave_full_screen) {
+  return OpenForGame(host_, sound, target, session.game.folder, config_.program_dir,
+                     leave_full_screen);
 }
 
 void Engine::OpenLauncher() {

@@ -77,6 +77,11 @@ class Engine {
   void MainWindowKey(MainKey key);
   // Plays "select" and shows the launcher (title screen).
   void OpenLauncher();
+  // Hands a target (an address, or a file as a help item builds it) to the
+  // desktop opener when a game may open it (script/open_target.h), leaving
+  // full screen first when asked; otherwise tells the player in a warning
+  // box and opens nothing. True when handed on.
+  bool OpenTarget(const std::string& target, bool leave_full_screen = false);
 
   // The recent messages, oldest first, as the history box shows them.
   std::vector<std::string> HistoryLines() const { return session.ring.Lines(); }
@@ -120,9 +125,16 @@ class Engine {
   bool close_requested = false;
   // Reports made (warning boxes of the tick); for runners and tests.
   int reports = 0;
-  // A cap on passes per tick (0 = none). An author's loop without a hand-off
-  // never ends its tick; runners cap it and see `pass_limit_hit`.
-  int64_t max_passes = 0;
+  // A loop that never hands control on (a WHILE with no text, wait or VIEW in
+  // it) would never end its tick, and no key or menu would reach the window
+  // again. So a tick may run at most this many passes, about two seconds of
+  // plain lines, with the work charged to it (base/tick_work.h); then the
+  // game halts with a report naming the script line where it stands. A
+  // game's own ticks stay far below: tens of passes, about a million with the
+  // work charged when a scene start loads its pictures and its music. 0 = no
+  // cap.
+  static constexpr int64_t kDefaultMaxPasses = 50'000'000;
+  int64_t max_passes = kDefaultMaxPasses;
   bool pass_limit_hit = false;
 
  private:
@@ -131,6 +143,7 @@ class Engine {
   void TakeHandOffs();
   void OfferSave();
   void AfterLoop();
+  void StopEndlessTick();
   void Report();
   void ResetGame(bool to_launcher);
 

@@ -56,7 +56,9 @@ void GameRecords::Load() {
     if (!ApplyReadFlags(bytes, &session_.flags.msg)) host_.ShowSystemBox("error!");
   } else {
     host_.Files().CreateFolders(ResolvePath(folder));
-    WriteForPlayer(host_, flags_file, EncodeReadFlags(session_.flags.msg));
+    const std::string bytes_out = EncodeReadFlags(session_.flags.msg);
+    session_.work.ChargeWrite(bytes_out.size());
+    WriteForPlayer(host_, flags_file, bytes_out);
   }
   std::vector<std::string>& memo_lines = session_.memo_lines;
   memo_lines.clear();
@@ -77,6 +79,7 @@ void GameRecords::Load() {
     }
     if (!line.empty()) memo_lines.push_back(line);
   } else {
+    session_.work.ChargeWrite(0);
     WriteForPlayer(host_, folder + "usermemo.txt", "");
   }
 }
@@ -84,9 +87,12 @@ void GameRecords::Load() {
 void GameRecords::Save() {
   if (session_.mode <= kModeFlowStart) return;
   const std::string& folder = session_.game.save_folder;
-  WriteForPlayer(host_, folder + "mesflag.mfg", EncodeReadFlags(session_.flags.msg));
+  const std::string flags = EncodeReadFlags(session_.flags.msg);
+  session_.work.ChargeWrite(flags.size());
+  WriteForPlayer(host_, folder + "mesflag.mfg", flags);
   std::string memo;
   for (const auto& l : session_.memo_lines) memo += l + "\r\n";
+  session_.work.ChargeWrite(memo.size());
   WriteForPlayer(host_, folder + "usermemo.txt", memo);
 }
 

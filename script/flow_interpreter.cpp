@@ -54,6 +54,7 @@ void FlowInterpreter::Reset() {
 void FlowInterpreter::Enter() {
   std::string error;
   if (!script.ReadScriptFile(host_.Reader(), script.path(), &error)) session_.err.Set(error);
+  session_.work.ChargeRead(script.TextBytes());
   blocks_.Reset();
   if (!session_.err.pending() && !script.FindLabel(start_label))
     session_.err.Set(LabelError(script.path(), start_label, FlowLabelNotFoundMessage()));
@@ -190,6 +191,7 @@ void FlowInterpreter::Jump(const Fields& f) {
     script.set_path(path);
     std::string error;
     if (!script.ReadScriptFile(host_.Reader(), path, &error)) session_.err.Set(error);
+    session_.work.ChargeRead(script.TextBytes());
   }
   start_label = label;
   blocks_.Reset();

@@ -243,7 +243,9 @@ bool GraphicScript::StartRun(const std::string& path, const std::string& label) 
   if (path != script.path()) {
     script.set_path(path);
     std::string error;
-    if (!script.ReadScriptFile(files_, path, &error)) return LoadFail(error);
+    const bool read = script.ReadScriptFile(files_, path, &error);
+    session_.work.ChargeRead(script.TextBytes());
+    if (!read) return LoadFail(error);
   }
   int line;
   std::vector<int32_t> params;
@@ -289,6 +291,10 @@ Plane& GraphicScript::PlaneById(int id) {
   return id == kPlaneMain ? stage_.main : id == kPlaneGraph ? stage_.graph : stage_.holding;
 }
 
+void GraphicScript::ChargeArea(const ClipResult& r) {
+  session_.work.ChargeDraw(int64_t{r.dx2 - r.dx + 1} * (r.dy2 - r.dy + 1));
+}
+
 void GraphicScript::Draw(Command cmd, const Fields& f) {
   DrawArguments a;
   if (LineFault fault = CheckDrawing(cmd, f, expr_, &a)) return Fault(fault);
@@ -307,9 +313,11 @@ void GraphicScript::Draw(Command cmd, const Fields& f) {
   ClipResult r;
   if (row.op == GraphicOp::kFill) {
     if (ClipRect(0, 0, ClampToInt(int64_t{v[5]} - 1), ClampToInt(int64_t{v[6]} - 1), v[3], v[4],
-                 Stage::kScreenWidth, Stage::kScreenHeight, width(dst_id), height(dst_id), &r))
+                 Stage::kScreenWidth, Stage::kScreenHeight, width(dst_id), height(dst_id), &r)) {
       FillRect(PlaneById(dst_id), r.dx, r.dy, r.dx2, r.dy2, static_cast<uint8_t>(v[2]),
                static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[0]));
+      ChargeArea(r);
+    }
     ++script.cursor;
     return;
   }
@@ -326,9 +334,11 @@ void GraphicScript::Draw(Command cmd, const Fields& f) {
     op = a.source == kPlaneHolding && dst_id == kPlaneHolding ? BlendOp::kAddScaled
                                                               : BlendOp::kAddOffset;
   if (ClipRect(sx, sy, ClampToInt(int64_t{sx} + w - 1), ClampToInt(int64_t{sy} + h - 1), dx, dy,
-               width(a.source), height(a.source), width(dst_id), height(dst_id), &r))
+               width(a.source), height(a.source), width(dst_id), height(dst_id), &r)) {
     BlendRect(op, PlaneById(a.source), PlaneById(dst_id), r,
               a.trans ? BlendMode::kTrans : BlendMode::kCopy, k);
+    ChargeArea(r);
+  }
   ++script.cursor;
 }
 
@@ -368,6 +378,7 @@ void GraphicScript::Assign(Command, const Fields&) {
 
 void GraphicScript::ShowGraph(Command, const Fields&) {
   CopyPlane(stage_.graph, stage_.main);
+  session_.work.ChargeDraw(int64_t{Stage::kScreenWidth} * Stage::kScreenHeight);
   ++script.cursor;
 }
 
@@ -383,6 +394,7 @@ void GraphicScript::View(Command, const Fields& f) {
 void GraphicScript::Finalize(Command, const Fields&) {
   CopyPlane(stage_.graph, stage_.main);
   CopyPlane(stage_.graph, stage_.layer);
+  session_.work.ChargeDraw(2 * int64_t{Stage::kScreenWidth} * Stage::kScreenHeight);
   stage_.RedrawOpenWindows();
   ++script.cursor;
 }

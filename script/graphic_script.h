@@ -18,6 +18,7 @@
 namespace vorane {
 
 class FileReader;
+struct ClipResult;
 class Stage;
 struct Plane;
 
@@ -170,6 +171,8 @@ class GraphicScript {
   void CommandError(const std::string& message);
   void CalcError();
   Plane& PlaneById(int id);
+  // Counts the pixels a drawing touched against the cap on a tick's passes.
+  void ChargeArea(const ClipResult& r);
   // The commands.
   void Comment(Command, const Fields& f);
   void Assign(Command, const Fields& f);

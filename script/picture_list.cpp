@@ -122,12 +122,16 @@ bool PictureList::Request(const std::string& path, const std::string& label) {
     script.set_path(path);
     failed_ = false;
     std::string error;
-    if (!script.ReadScriptFile(files_, path, &error)) return Fail(error);
+    const bool read = script.ReadScriptFile(files_, path, &error);
+    session_.work.ChargeRead(script.TextBytes());
+    if (!read) return Fail(error);
   }
   if (failed_) return false;
   return WalkPictureList(
       files_, script, label, session_.game.folder, &work_,
       [&](const Plane& pic, int32_t x, int32_t y, bool keyed) {
+        session_.work.ChargeRead(0);
+        session_.work.ChargeDecode(int64_t{pic.width} * pic.height);
         PlacePicture(pic, stage_.holding, x, y, keyed);
       },
       [&](const std::string& text) { return Fail(text); });

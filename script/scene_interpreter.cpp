@@ -11,6 +11,7 @@
 #include "port/host.h"
 #include "script/graphic_script.h"
 #include "script/messages.h"
+#include "script/open_target.h"
 #include "script/picture_list.h"
 #include "sound/engine_sound.h"
 #include "stage/stage.h"
@@ -110,8 +111,10 @@ bool SceneInterpreter::IsSafeShortcutName(const std::string& name) {
 }
 
 SceneInterpreter::SceneInterpreter(Session& session, Stage& stage, EngineSound& sound, Host& host,
-                                   GraphicScript& graphic, PictureList& pictures)
-    : session_(session),
+                                   GraphicScript& graphic, PictureList& pictures,
+                                   std::string program_folder)
+    : program_folder_(std::move(program_folder)),
+      session_(session),
       stage_(stage),
       sound_(sound),
       host_(host),
@@ -132,6 +135,7 @@ void SceneInterpreter::Load(const std::string& path) {
   lines_changed = false;
   std::string error;
   if (!script.ReadScriptFile(host_.Reader(), path, &error)) session_.err.Set(error);
+  session_.work.ChargeRead(script.TextBytes());
 }
 
 void SceneInterpreter::SceneStart() {
@@ -217,7 +221,9 @@ void SceneInterpreter::MakeUrl(const Fields& f) {
   ini.Load(file);
   ini.WriteString("InternetShortcut", "URL", f[2]);
   // A shortcut that cannot be written is told, and the scene goes on.
-  WriteForPlayer(host_, folder + name + ".url", ini.Text());
+  const std::string text = ini.Text();
+  session_.work.ChargeWrite(text.size());
+  WriteForPlayer(host_, folder + name + ".url", text);
   ++script.cursor;
 }
 
@@ -229,6 +235,8 @@ void SceneInterpreter::ChangeWindowPicture(const Fields& f) {
   Plane p;
   if (!Stage::ReadPicture(host_.Reader(), path, &p))
     return LineError(WindowPictureUnreadableMessage());
+  session_.work.ChargeRead(0);
+  session_.work.ChargeDecode(int64_t{p.width} * p.height);
   stage_.window_pictures[static_cast<size_t>(n)] = std::move(p);
   ++script.cursor;
 }
@@ -352,13 +360,8 @@ void SceneInterpreter::PlaySystemSound(const Fields& f) {
 }
 
 void SceneInterpreter::OpenUrl(const Fields& f) {
-  // A browser cannot show over a full screen: back to the window first, as
-  // the resolution switch of the menu does it.
-  if (host_.FullScreen()) {
-    sound_.PlayItem("beep");
-    host_.ToggleFullScreen();
-  }
-  host_.OpenTarget(f[1]);
+  // A target the game may not open is told in a box; the scene goes on.
+  OpenForGame(host_, sound_, f[1], session_.game.folder, program_folder_, true);
   ++script.cursor;
 }
 

@@ -82,8 +82,10 @@ class SceneInterpreter {
   // A shortcut name of @MAKE_URL stays a file inside url\: no separator, no "..".
   static bool IsSafeShortcutName(const std::string& name);
 
+  // `program_folder` is the program's own, where @OPEN_URL may open documents
+  // as well as in the game folder.
   SceneInterpreter(Session& session, Stage& stage, EngineSound& sound, Host& host,
-                   GraphicScript& graphic, PictureList& pictures);
+                   GraphicScript& graphic, PictureList& pictures, std::string program_folder);
 
   // Lines emptied, path and label "NASI", cursor 0, window records reset.
   void Reset();
@@ -138,6 +140,7 @@ class SceneInterpreter {
   void ClearAllText(const Fields& f);
   void ClearText(const Fields& f);
 
+  std::string program_folder_;
   Session& session_;
   Stage& stage_;
   EngineSound& sound_;

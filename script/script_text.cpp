@@ -146,6 +146,12 @@ std::string LineFault::Compose(std::string_view file, int line) const {
 
 ScriptText::ScriptText() : path_(kNasi) {}
 
+size_t ScriptText::TextBytes() const {
+  size_t bytes = 0;
+  for (const std::string& line : lines_) bytes += line.size() + 2;
+  return bytes;
+}
+
 void ScriptText::SetLine(int i, std::string text) {
   size_t k = static_cast<size_t>(i);
   lines_[k] = std::move(text);

@@ -66,6 +66,8 @@ class ScriptText {
   int cursor = 0;
 
   int LineCount() const { return static_cast<int>(lines_.size()); }
+  // The bytes of the lines held with their line ends, as read.
+  size_t TextBytes() const;
   const std::string& Line(int i) const { return lines_[static_cast<size_t>(i)]; }
   const std::vector<std::string>& Lines() const { return lines_; }
   // Replaces one held line (the text renderer writes flag values into lines).

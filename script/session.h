@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tick_work.h"
 #include "script/error_slot.h"
 #include "script/flag_store.h"
 #include "script/menu_state.h"
@@ -148,6 +149,8 @@ struct Session {
   // SAVE left a save point: the save dialog opens.
   bool save_offered = false;
   TextState text;
+  // What the running tick has cost, against the cap on its passes.
+  TickWork work;
 
   bool operator==(const Session&) const = default;
 };

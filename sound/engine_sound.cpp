@@ -11,8 +11,8 @@
 
 namespace vorane {
 
-EngineSound::EngineSound(Host& host, std::string program_dir)
-    : host_(host), program_dir_(std::move(program_dir)) {
+EngineSound::EngineSound(Host& host, std::string program_dir, TickWork& work)
+    : host_(host), program_dir_(std::move(program_dir)), work_(work) {
   WaveList& w = host_.Waves();
   for (std::string_view item : {"beep", "ng", "ok", "select", "true", "effect"})
     w.Load(item, PlaceholderWave(), false, "placeholder");
@@ -22,6 +22,7 @@ EngineSound::EngineSound(Host& host, std::string program_dir)
 bool EngineSound::ReplaceFromFile(std::string_view item, const std::string& sjis_path) {
   std::string bytes;
   if (!host_.Reader().ReadWhole(sjis_path, &bytes)) return false;
+  work_.ChargeRead(bytes.size());
   auto wave = DecodeWav(bytes);
   if (!wave) return false;
   // The source names the file as the script built its path (for logs).
@@ -50,6 +51,7 @@ EngineSound::Fault EngineSound::LoadBgm(const std::string& path) {
   std::string bytes;
   std::optional<Wave> wave;
   if (host_.Reader().ReadWhole(path, &bytes)) wave = DecodeWav(bytes);
+  work_.ChargeRead(bytes.size());
   if (!wave) return Fault::kNotWav;
   host_.Waves().Stop("bgm");
   host_.Waves().Load("bgm", *wave, false, SjisToUtf8(path));

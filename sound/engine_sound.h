@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/tick_work.h"
+
 namespace vorane {
 
 class Host;
@@ -24,8 +26,9 @@ class EngineSound {
 
   // Gives every item the placeholder sound (bgm looped), as at window
   // creation. System sounds come from `program_dir` (Shift_JIS, ending with a
-  // separator), every file through the host's reader.
-  EngineSound(Host& host, std::string program_dir);
+  // separator), every file through the host's reader; what is read is
+  // charged to `work`, the running tick's.
+  EngineSound(Host& host, std::string program_dir, TickWork& work);
 
   // Replaces beep, ng, ok, select, true and effect from the system folder of
   // the program; a missing file shows the system-file box and keeps the old sound.
@@ -59,6 +62,7 @@ class EngineSound {
  private:
   Host& host_;
   std::string program_dir_;
+  TickWork& work_;
 };
 
 }  // namespace vorane

@@ -40,12 +40,13 @@ struct MemoryGame {
     host.reader = &files;
     session.game.folder = kGame;
     session.mode = kModeFlowRun;
-    sound = std::make_unique<EngineSound>(host, "memory:/program/");
+    sound = std::make_unique<EngineSound>(host, "memory:/program/", session.work);
     stage = std::make_unique<Stage>(host, "memory:/program/");
     flow = std::make_unique<FlowInterpreter>(session, *stage, *sound, host, keywords);
     pictures = std::make_unique<PictureList>(session, *stage, files);
     graphic = std::make_unique<GraphicScript>(session, *stage, files);
-    scene = std::make_unique<SceneInterpreter>(session, *stage, *sound, host, *graphic, *pictures);
+    scene = std::make_unique<SceneInterpreter>(session, *stage, *sound, host, *graphic, *pictures,
+                                               "memory:/program/");
   }
 
   // Starts the flow script at a label, as engine mode 200 does.
