@@ -58,39 +58,51 @@ int LookupCommand(const std::array<Row, N>& table, std::string_view field0) {
   return 0;
 }
 
+// True when the fields of a line hold the arguments row `r` needs.
+template <typename Row>
+inline bool HasArguments(const Row& r, const Fields& f) {
+  return r.needed <= 0 || static_cast<int>(f.size()) > r.needed;
+}
+
+// The report of too few arguments for row `r` on a line whose field 0 is `name`.
+template <typename Row>
+LineFault TooFewArguments(const Row& r, const CommandTexts& texts, const std::string& name) {
+  return LineFault::Command(name, r.too_few ? r.too_few() : texts.too_few());
+}
+
 // The argument check of command `cmd` (a known one) on the fields of a line:
 // an empty fault when there are enough.
 template <typename Row, size_t N>
 LineFault CheckCommandArguments(const std::array<Row, N>& table, const CommandTexts& texts, int cmd,
                                 const Fields& f) {
   const Row& r = table[static_cast<size_t>(cmd - 1)];
-  if (r.needed > 0 && static_cast<int>(f.size()) <= r.needed)
-    return LineFault::Command(f[0], r.too_few ? r.too_few() : texts.too_few());
-  return {};
+  if (HasArguments(r, f)) return {};
+  return TooFewArguments(r, texts, f[0]);
 }
 
+// The reports of the prelude, kept out of its way: 0 after filling `err`.
+int ReportOutsideFile(const ScriptText& s, const CommandTexts& texts, ErrorSlot& err);
+int ReportUnknownCommand(const ScriptText& s, const Fields& f, const CommandTexts& texts,
+                         ErrorSlot& err);
+int ReportTooFewArguments(const ScriptText& s, const Fields& f, const std::string& message,
+                          ErrorSlot& err);
+
 // The prelude of every step: the line at the cursor as a command of `table`.
-// Its command number, remembered in the line's tag; or 0 with the report in
-// `err` (the cursor stays where it is).
+// Its command number, remembered in the line's tag, and its fields in
+// *fields; or 0 with the report in `err` (the cursor stays where it is).
 template <typename Row, size_t N>
-int ReadCommandLine(ScriptText& s, const std::array<Row, N>& table, const CommandTexts& texts,
-                    ErrorSlot& err) {
-  if (s.cursor < 0 || s.cursor >= s.LineCount()) {
-    err.Set(SpacedLineError(s.path(), s.cursor, texts.past_end()));
-    return 0;
-  }
+inline int ReadCommandLine(ScriptText& s, const std::array<Row, N>& table,
+                           const CommandTexts& texts, ErrorSlot& err, const Fields** fields) {
+  if (s.cursor < 0 || s.cursor >= s.LineCount()) return ReportOutsideFile(s, texts, err);
   const Fields& f = s.SplitCurrent();
   int& tag = s.Tag(s.cursor);
   if (tag < 0) tag = LookupCommand(table, f[0]);
   const int cmd = tag;
-  if (cmd == 0) {
-    err.Set(CommandError(s.path(), s.cursor, f[0], texts.unknown()));
-    return 0;
-  }
-  if (LineFault fault = CheckCommandArguments(table, texts, cmd, f)) {
-    err.Set(fault.Compose(s.path(), s.cursor));
-    return 0;
-  }
+  if (cmd == 0) return ReportUnknownCommand(s, f, texts, err);
+  const Row& r = table[static_cast<size_t>(cmd - 1)];
+  if (!HasArguments(r, f))
+    return ReportTooFewArguments(s, f, r.too_few ? r.too_few() : texts.too_few(), err);
+  *fields = &f;
   return cmd;
 }
 

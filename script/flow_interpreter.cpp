@@ -65,9 +65,10 @@ void FlowInterpreter::CommandError(const std::string& message) {
 }
 
 void FlowInterpreter::Step() {
-  const int cmd = ReadCommandLine(script, Commands(), Texts(), session_.err);
+  const Fields* f = nullptr;
+  const int cmd = ReadCommandLine(script, Commands(), Texts(), session_.err, &f);
   if (cmd == kUnknown) return;
-  (this->*Commands()[static_cast<size_t>(cmd - 1)].handler)(script.fields());
+  (this->*Commands()[static_cast<size_t>(cmd - 1)].handler)(*f);
 }
 
 void FlowInterpreter::Comment(const Fields&) {

@@ -361,10 +361,11 @@ void GraphicScript::RandomCommand(Command, const Fields& f) {
 }
 
 void GraphicScript::Step() {
+  const Fields* f = nullptr;
   const Command cmd =
-      static_cast<Command>(ReadCommandLine(script, Commands(), Texts(), session_.err));
+      static_cast<Command>(ReadCommandLine(script, Commands(), Texts(), session_.err, &f));
   if (cmd == kUnknown) return;
-  (this->*RowOf(cmd).handler)(cmd, script.fields());
+  (this->*RowOf(cmd).handler)(cmd, *f);
 }
 
 void GraphicScript::Comment(Command, const Fields&) {

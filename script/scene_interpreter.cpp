@@ -248,9 +248,10 @@ bool SceneInterpreter::SoundDone(EngineSound::Fault fault, bool music) {
 }
 
 void SceneInterpreter::Step() {
-  const int cmd = ReadCommandLine(script, Commands(), Texts(), session_.err);
+  const Fields* f = nullptr;
+  const int cmd = ReadCommandLine(script, Commands(), Texts(), session_.err, &f);
   if (cmd == kUnknown) return;
-  (this->*Commands()[static_cast<size_t>(cmd - 1)].handler)(script.fields());
+  (this->*Commands()[static_cast<size_t>(cmd - 1)].handler)(*f);
 }
 
 void SceneInterpreter::Comment(const Fields&) {
