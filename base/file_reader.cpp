@@ -13,10 +13,7 @@ std::shared_ptr<const FileBuffer> FileReader::Read(std::string_view path) {
 }
 
 bool FileReader::ReadWhole(std::string_view path, std::string* out) {
-  std::shared_ptr<const FileBuffer> file = Read(path);
-  if (!file) return false;
-  out->assign(file->bytes());
-  return true;
+  return ReadWholeFile(ResolvePath(path), out);
 }
 
 FileReader& DiskReader() {
@@ -50,6 +47,13 @@ bool MemoryFiles::Exists(std::string_view path) {
 std::shared_ptr<const FileBuffer> MemoryFiles::Read(std::string_view path) {
   auto it = files_.find(Key(path));
   return it == files_.end() ? nullptr : it->second;
+}
+
+bool MemoryFiles::ReadWhole(std::string_view path, std::string* out) {
+  std::shared_ptr<const FileBuffer> file = Read(path);
+  if (!file) return false;
+  out->assign(file->bytes());
+  return true;
 }
 
 }  // namespace vorane

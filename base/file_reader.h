@@ -22,8 +22,9 @@ class FileReader {
   // The whole of the regular file the path names, or null (missing, no
   // regular file, unreadable).
   virtual std::shared_ptr<const FileBuffer> Read(std::string_view path);
-  // The same into a string; false when there is nothing to read.
-  bool ReadWhole(std::string_view path, std::string* out);
+  // The same into a string; false when there is nothing to read. Scripts and
+  // sounds are read this way: a plain read, no mapping.
+  virtual bool ReadWhole(std::string_view path, std::string* out);
 };
 
 // The reader of the disk.
@@ -37,6 +38,7 @@ class MemoryFiles : public FileReader {
   void Add(std::string_view path, std::string bytes);
   bool Exists(std::string_view path) override;
   std::shared_ptr<const FileBuffer> Read(std::string_view path) override;
+  bool ReadWhole(std::string_view path, std::string* out) override;
 
  private:
   static std::string Key(std::string_view path);
