@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "launcher/game_registry.h"
 #include "launcher/registry_cli.h"
 #include "platform/desktop/game_menu.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
   wo.exe_name = fs::path(argv[0]).filename().string();
   wo.zoom = o.zoom;
   vorane::MainWindow window(std::move(wo));
+
+  if (o.max_passes >= 0) window.engine().max_passes = o.max_passes;
 
   vorane::QtHost& host = window.host();
   host.run_save_dialog = [&window](vorane::Engine& m) { vorane::ShowSaveDialog(m, &window); };
