@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "launcher/game_registry.h"
 #include "launcher/registry_cli.h"
 #include "platform/desktop/game_menu.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   // The registry beside the program the window reads its files from.
   wo.registry_file = vorane::RegistryFileFor(window_program_dir);
   vorane::MainWindow window(std::move(wo));
+
+  if (o.max_passes >= 0) window.engine().max_passes = o.max_passes;
 
   vorane::QtHost& host = window.host();
   host.run_save_dialog = [&window](vorane::SaveDialogModel& d) {

@@ -13,6 +13,8 @@ const char kDesktopUsage[] =
     "                       $XDG_DATA_HOME/vorane/saves, or ~/.local/share/vorane/saves)\n"
     "  --fullscreen         start in full screen\n"
     "  --zoom N             show the picture N times as large in the window (1, 2 or 3)\n"
+    "  --max-passes N       the cap on the passes of one tick (default: the engine's\n"
+    "                       own, 50000000; 0: none), as vorane-run's\n"
     "  -h, --help           show this help\n"
     "the game launcher's registry, without a window:\n"
     "  vorane --list-games         number, title and folder of every game, one a line\n"
@@ -38,6 +40,13 @@ bool ParseDesktopArgs(const std::vector<std::string>& a, DesktopOptions* o, std:
       if (i + 1 >= a.size() || a[i + 1].size() != 1 || a[i + 1][0] < '1' || a[i + 1][0] > '3')
         return fail("--zoom takes 1, 2 or 3");
       o->zoom = a[++i][0] - '0';
+    } else if (k == "--max-passes") {
+      // Digits only, and few enough of them to fit.
+      const std::string v = i + 1 < a.size() ? a[i + 1] : std::string();
+      if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos)
+        return fail("--max-passes needs a number");
+      o->max_passes = std::stoll(v);
+      ++i;
     } else if (k == "-h" || k == "--help") {
       o->help = true;
     } else if (!k.empty() && k[0] == '-' && k != "-") {

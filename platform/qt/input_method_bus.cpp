@@ -200,9 +200,11 @@ void DBusInputMethod::Send(const QDBusConnection& bus, const QDBusMessage& call,
                            std::function<void(const QDBusMessage&)> then) {
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), &context_);
   const QString what = call.interface() + QLatin1Char('.') + call.member();
+  ++pending_;
   QObject::connect(
       watcher, &QDBusPendingCallWatcher::finished, &context_,
       [this, what, then = std::move(then)](QDBusPendingCallWatcher* w) {
+        --pending_;
         w->deleteLater();
         if (w->isError()) {
           if (log_) log_((what + QStringLiteral(" failed: ") + w->error().message()).toStdString());
