@@ -12,17 +12,18 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <iostream>
 
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "engine/engine.h"
-#include "engine/engine_sound.h"
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/opener.h"
 #include "platform/qt/deferred_wave_list.h"
 #include "platform/qt/engine_menus.h"
 #include "platform/qt/game_controller.h"
 #include "platform/qt/input_method.h"
+#include "platform/qt/input_method_bus.h"
 #include "platform/qt/keyword_box.h"
 #include "platform/qt/memo_box.h"
 #include "platform/qt/message_boxes.h"
@@ -98,7 +99,7 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
     sjis.reserve(static_cast<size_t>(lines.size()));
     for (const QString& l : lines) sjis.push_back(Utf8ToSjis(l.toStdString()));
     memo_lines_shown_ = sjis;
-    engine_->memo_lines = std::move(sjis);
+    engine_->session.memo_lines = std::move(sjis);
   };
   keyword_box_ = new KeywordBox(view_);
   keyword_box_->setObjectName(QStringLiteral("trueinp"));
@@ -114,6 +115,12 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   spare_box_ = new QLineEdit(view_);
   spare_box_->setObjectName(QStringLiteral("dummy"));
   spare_box_->hide();
+  for (QWidget* box :
+       std::initializer_list<QWidget*>{keyword_box_, spare_box_, history_box_, memo_box_})
+    menus_->LetShortcutsPast(box);
+  // The picture takes the keyboard only when the window gives it: a click on
+  // it, or Tab, leaves the focus in the keyword box or the memo box.
+  view_->setFocusPolicy(Qt::NoFocus);
 
   // A key held while the keyboard moves elsewhere is never released here.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -135,6 +142,9 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
     waves_ = std::move(deferred);
   }
   if (o.game_controller) controller_ = std::make_unique<GameController>();
+  auto log = [](const std::string& line) { std::cerr << "vorane: " << line << "\n"; };
+  input_method_ = std::make_unique<InputMethodSwitch>(
+      o.input_method ? std::move(o.input_method) : std::make_unique<DBusInputMethod>(log), log);
   QtHost::Opener opener = o.opener ? std::move(o.opener) : [](const std::string& target) {
     return OpenWithDesktopOpener(target);
   };
@@ -144,6 +154,8 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   EngineConfig cfg;
   cfg.program_dir = EngineFolder(o.program_dir);
   cfg.exe_name = o.exe_name;
+  cfg.save_root = o.save_root;
+  cfg.registry_file = o.registry_file;
   engine_ = std::make_unique<Engine>(*host_, cfg);
 
   menus_->ShowZoom(zoom_);
@@ -172,7 +184,7 @@ bool MainWindow::main_menu_shown() const {
 
 void MainWindow::StartGame(const GameToStart& game) {
   RunTick();
-  engine_->sound->PlayItem("select");
+  engine_->sound.PlayItem("select");
   engine_->StartGame(game.title, game.start_file, game.folder);
   AfterEngineCall();
 }
@@ -196,7 +208,7 @@ void MainWindow::RunTick() {
 
 void MainWindow::Choose(const std::string& name) {
   if (name == EngineMenus::kEngineManual) {
-    host_->OpenTarget(engine_->config().program_dir + "index.html");
+    engine_->OpenTarget(engine_->config().program_dir + "index.html");
     return;
   }
   if (name == EngineMenus::kWebPage) {
@@ -222,12 +234,16 @@ void MainWindow::Choose(const std::string& name) {
     OnMouseMove(view_->mapFrom(this, to));
     return;
   }
-  const bool memo_was_shown = engine_->menu.memo_shown;
-  const bool choosing = engine_->choices->state != ChoiceMenu::kIdle;
-  engine_->MenuAction(name);
+  const std::optional<MenuAction> action = MenuActionNamed(name);
+  if (!action) return;
+  const bool memo_was_shown = engine_->session.menu.memo_shown;
+  const bool choosing = engine_->choices.state != ChoiceMenu::kIdle;
+  engine_->RunMenuAction(*action);
   AfterEngineCall();
-  if (!memo_was_shown && engine_->menu.memo_shown)
-    AfterMemoOpened(name == "mn_smart" || name == "pop_smart", choosing);
+  if (!memo_was_shown && engine_->session.menu.memo_shown)
+    AfterMemoOpened(
+        *action == MenuAction::kSmartResponse || *action == MenuAction::kToggleSmartResponse,
+        choosing);
 }
 
 void MainWindow::AfterEngineCall() {
@@ -237,20 +253,20 @@ void MainWindow::AfterEngineCall() {
 
 void MainWindow::ShowFromEngine() {
   const Engine& m = *engine_;
-  menus_->Show(m.menu);
+  menus_->Show(m.session.menu);
   if (m.history_lines != history_lines_shown_) {
     history_box_->SetLines(ToQt(m.history_lines));
     history_lines_shown_ = m.history_lines;
   }
-  if (m.memo_lines != memo_lines_shown_) {
-    memo_box_->SetLines(ToQt(m.memo_lines));
-    memo_lines_shown_ = m.memo_lines;
+  if (m.session.memo_lines != memo_lines_shown_) {
+    memo_box_->SetLines(ToQt(m.session.memo_lines));
+    memo_lines_shown_ = m.session.memo_lines;
   }
-  if (m.menu.memo_shown && !memo_shown_) {
+  if (m.session.menu.memo_shown && !memo_shown_) {
     memo_shown_ = true;
     history_box_->show();
     memo_box_->show();
-  } else if (!m.menu.memo_shown && memo_shown_) {
+  } else if (!m.session.menu.memo_shown && memo_shown_) {
     CloseMemoBoxes();
   }
   ShowKeywordBox();
@@ -262,8 +278,9 @@ void MainWindow::AfterMemoOpened(bool smart, bool choosing) {
   if (smart) {
     history_box_->setFocus();
     if (!choosing) {
-      if (engine_->menu.ime_on) HintInputMethod(memo_box_, true);
+      if (engine_->session.menu.ime_on) HintInputMethod(memo_box_, true);
       memo_box_->setFocus();
+      input_method_->Opened(InputMethodSwitch::Box::kMemo, engine_->session.menu.ime_on);
     }
     memo_box_->moveCursor(QTextCursor::End);
     memo_box_->ensureCursorVisible();
@@ -277,19 +294,20 @@ void MainWindow::CloseMemoBoxes() {
   // takes effect before they disappear.
   history_box_->setFocus();
   HintInputMethod(memo_box_, false);
+  input_method_->Closing(InputMethodSwitch::Box::kMemo);
   memo_box_->setFocus();
   HintInputMethod(history_box_, false);
   history_box_->hide();
   memo_box_->hide();
   memo_shown_ = false;
-  if (engine_->choices->state != ChoiceMenu::kIdle && keyword_box_->isVisible())
+  if (engine_->choices.state != ChoiceMenu::kIdle && keyword_box_->isVisible())
     keyword_box_->setFocus();
   else
     view_->setFocus();
 }
 
 void MainWindow::ShowKeywordBox() {
-  const ChoiceMenu& c = *engine_->choices;
+  const ChoiceMenu& c = engine_->choices;
   if (!c.box_visible) {
     if (box_shown_) CloseKeywordBox();
     return;
@@ -302,6 +320,7 @@ void MainWindow::ShowKeywordBox() {
     if (c.ime_request) HintInputMethod(keyword_box_, true);
     keyword_box_->show();
     keyword_box_->setFocus();
+    input_method_->Opened(InputMethodSwitch::Box::kKeyword, c.ime_request != 0);
   }
   if (c.box_text != box_text_shown_) {
     keyword_box_->setText(ToQt(c.box_text));
@@ -319,6 +338,7 @@ void MainWindow::CloseKeywordBox() {
   spare_box_->show();
   spare_box_->setFocus();
   HintInputMethod(keyword_box_, false);
+  input_method_->Closing(InputMethodSwitch::Box::kKeyword);
   keyword_box_->setFocus();
   spare_box_->hide();
   keyword_box_->hide();
@@ -326,7 +346,7 @@ void MainWindow::CloseKeywordBox() {
 }
 
 void MainWindow::OnKeywordEdited(const QString& text) {
-  ChoiceMenu& c = *engine_->choices;
+  ChoiceMenu& c = engine_->choices;
   const std::string typed = Utf8ToSjis(text.toStdString());
   c.TypeText(typed);
   box_text_shown_ = c.box_text;
@@ -342,7 +362,7 @@ void MainWindow::OnKeywordEdited(const QString& text) {
 }
 
 void MainWindow::OnKeywordKey(const char* key) {
-  ChoiceMenu& c = *engine_->choices;
+  ChoiceMenu& c = engine_->choices;
   // The box's own selection decides whether Enter empties it.
   if (std::string_view(key) == "enter")
     c.box_all_selected = keyword_box_->selectedText() == keyword_box_->text();
@@ -366,7 +386,7 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
     return;
   }
   host_->keyboard().Press(key, e->modifiers(), false);
-  const bool on_title = engine_->mode == kModeTitleWait;
+  const bool on_title = engine_->session.mode == kModeTitleWait;
   engine_->MainWindowKey(key == Qt::Key_Escape ? Engine::MainKey::kEscape
                                                : Engine::MainKey::kOther);
   // A key on the title screen opened the launcher; it is not the game's.
@@ -434,6 +454,10 @@ void MainWindow::Centre() {
   move(screen_rect.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }
 
+void MainWindow::CloseWithoutAsking() {
+  close();
+}
+
 void MainWindow::ToggleFullScreen() {
   // No tick draws while the display changes.
   switching_display_ = true;
@@ -449,7 +473,7 @@ void MainWindow::ToggleFullScreen() {
     windowed_position_ = pos();
     full_screen_ = true;
     full_screen_menu_ = false;
-    view_->SetFullScreen(engine_->menu.colour_depth, smooth_);
+    view_->SetFullScreen(engine_->session.menu.colour_depth, smooth_);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     showFullScreen();
@@ -502,6 +526,16 @@ void MainWindow::showEvent(QShowEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  // However the window closes (the exit item, its close button, the session
+  // manager, a signal), it closes as the exit item closes it: the memo first,
+  // so that its input method is switched off and what was typed is kept. An
+  // input method a choice's box switched on goes off with the window.
+  if (engine_) {
+    engine_->MemoClose();
+    engine_->SetTimer(false);
+    ShowFromEngine();
+  }
+  input_method_->Closing(input_method_->switched_on_for());
   timer_->SetEnabled(false);
   e->accept();
 }

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/host.h"
 #include "platform/qt/keyboard_input.h"
+#include "port/host.h"
 
 namespace vorane {
 
@@ -18,7 +18,8 @@ class GameController;
 
 class QtHost : public Host {
  public:
-  using Dialog = std::function<void(Engine&)>;
+  template <typename Model>
+  using Dialog = std::function<void(Model&)>;
   // Hands a target (a path or a web address, UTF-8) to the desktop opener.
   using Opener = std::function<bool(const std::string&)>;
 
@@ -27,20 +28,17 @@ class QtHost : public Host {
 
   // The save, load and launcher dialogs, wired by the program; an unset hook
   // does nothing (the dialog is closed at once without a choice).
-  Dialog run_save_dialog, run_load_dialog, run_launcher;
-  // The about box; our AboutDialog unless replaced.
-  Dialog run_about;
+  Dialog<SaveDialogModel> run_save_dialog;
+  Dialog<LoadDialogModel> run_load_dialog;
+  Dialog<LauncherModel> run_launcher;
+  // The about box, given the credit text; our AboutDialog unless replaced.
+  Dialog<const std::string> run_about;
   // The pause of the reset handlers.
   int reset_pause_ms = 150;
 
   KeyboardInput& keyboard() { return keyboard_; }
   const Opener& opener() const { return opener_; }
 
-  // What the desktop opener gets for a target the engine names: a path under a
-  // game or program folder as the file system names it, anything else (a web
-  // address, a name as a script wrote it) converted as written. A target that
-  // would read as an option of the opener is made a relative path.
-  static std::string OpenerArgument(const std::string& sjis_target);
   // The short date, a blank and the time, in the desktop's formats.
   static std::string LocalDateTimeText();
 
@@ -49,20 +47,20 @@ class QtHost : public Host {
   bool AskConfirm(const std::string& text) override;
   void ShowInfo(const std::string& text) override;
   void ShowSystemBox(const std::string& text) override;
-  void RunSaveDialog(Engine& m) override;
-  void RunLoadDialog(Engine& m) override;
-  void RunAbout(Engine& m) override;
-  void RunLauncher(Engine& m) override;
+  void RunSaveDialog(SaveDialogModel& dialog) override;
+  void RunLoadDialog(LoadDialogModel& dialog) override;
+  void RunAbout(const std::string& credit_text) override;
+  void RunLauncher(LauncherModel& launcher) override;
   void SetTimerEnabled(bool on) override;
   InputState ReadInput() override;
   void ConsumeButtons(bool button1, bool button2) override;
   void ToggleFullScreen() override;
   bool FullScreen() const override;
   void ShowPopupMenu() override;
-  void OpenTarget(const std::string& target) override;
+  void OpenTarget(const std::string& argument) override;
   WaveList& Waves() override { return waves_; }
   void SetCaption(const std::string& caption) override;
-  void Present(const Plane& main) override;
+  void Present(const Plane& frame, DisplayOffset offset) override;
   bool DisplayReady() const override;
   void PauseBeforeReset() override;
   std::string NowText() override { return LocalDateTimeText(); }

@@ -1,14 +1,12 @@
-// The pieces around the window: message boxes, the opener's argument, the
-// command line and the about box.
+// The pieces around the window: message boxes, the command line and the about
+// box.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <filesystem>
 
-#include "base/paths.h"
 #include "base/sjis.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/command_line.h"
@@ -18,7 +16,6 @@
 
 namespace vorane {
 namespace {
-namespace fs = std::filesystem;
 
 QString U(const char* s) {
   return QString::fromUtf8(s);
@@ -76,30 +73,6 @@ TEST(MessageBoxes, ConfirmationDefaultsToYesAndEscapeIsNo) {
   EXPECT_EQ(box->escapeButton()->text(), U("いいえ(&N)"));
 }
 
-TEST(QtHost, OpenerArgumentNamesTheFileOrTheAddress) {
-  const fs::path dir = fs::path(testing::TempDir()) / "vorane opener é";
-  fs::create_directories(dir);
-  struct Case {
-    std::string target;
-    std::string want;
-  };
-  const Case cases[] = {
-      // Under a game folder: the file as the file system names it.
-      {EngineFolder(dir) + "index.html", (dir / "index.html").string()},
-      {EngineFolder(dir) + "url\\top.url", (dir / "url" / "top.url").string()},
-      // As a script wrote it: a web address, a plain name.
-      {"https://example.com/?a=1&b=2", "https://example.com/?a=1&b=2"},
-      {Sj("説明.html"), "説明.html"},
-      // Never an option of the opener.
-      {"--help", "./--help"},
-      {"-x", "./-x"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.want);
-    EXPECT_EQ(QtHost::OpenerArgument(c.target), c.want);
-  }
-}
-
 TEST(QtHost, DateTimeTextIsTheDateABlankAndTheClock) {
   const std::string text = SjisToUtf8(QtHost::LocalDateTimeText());
   const QString t = QString::fromStdString(text);
@@ -123,12 +96,19 @@ TEST(CommandLine, OptionsAndTheGame) {
   };
   const Case cases[] = {
       {{}, true, {}, ""},
-      {{"games/demo"}, true, {"", false, 1, "games/demo", false}, ""},
+      {{"games/demo"}, true, {"", false, 1, -1, "games/demo", false, ""}, ""},
       {{"--program-dir", "/p", "--fullscreen", "--zoom", "3", "g"},
        true,
-       {"/p", true, 3, "g", false},
+       {"/p", true, 3, -1, "g", false, ""},
        ""},
-      {{"--help"}, true, {"", false, 1, "", true}, ""},
+      {{"--help"}, true, {"", false, 1, -1, "", true, ""}, ""},
+      {{"--save-dir", "/s", "g"}, true, {"", false, 1, -1, "g", false, "/s"}, ""},
+      {{"--save-dir"}, false, {}, "--save-dir needs a folder"},
+      {{"--max-passes", "0", "g"}, true, {"", false, 1, 0, "g", false, ""}, ""},
+      {{"--max-passes", "2000000"}, true, {"", false, 1, 2000000, "", false, ""}, ""},
+      {{"--max-passes", "-5"}, false, {}, "--max-passes needs a number"},
+      {{"--max-passes", "1e6"}, false, {}, "--max-passes needs a number"},
+      {{"--max-passes"}, false, {}, "--max-passes needs a number"},
       {{"--zoom", "4"}, false, {}, "--zoom takes 1, 2 or 3"},
       {{"--zoom"}, false, {}, "--zoom takes 1, 2 or 3"},
       {{"--program-dir"}, false, {}, "--program-dir needs a folder"},
@@ -147,8 +127,10 @@ TEST(CommandLine, OptionsAndTheGame) {
     EXPECT_EQ(o.program_dir, c.want.program_dir);
     EXPECT_EQ(o.full_screen, c.want.full_screen);
     EXPECT_EQ(o.zoom, c.want.zoom);
+    EXPECT_EQ(o.max_passes, c.want.max_passes);
     EXPECT_EQ(o.game, c.want.game);
     EXPECT_EQ(o.help, c.want.help);
+    EXPECT_EQ(o.save_dir, c.want.save_dir);
   }
   EXPECT_NE(std::string(kDesktopUsage).find("--program-dir DIR"), std::string::npos);
 }

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "base/sjis.h"
 #include "engine/engine.h"
@@ -27,6 +31,7 @@
 
 namespace vtest {
 namespace {
+namespace fs = std::filesystem;
 using vorane::ChoiceMenu;
 using vorane::EngineMenus;
 
@@ -53,9 +58,9 @@ class MainWindowTest : public DesktopTest {
                   Qt::NoModifier);
     QApplication::sendEvent(window->view(), &e);
   }
-  bool WaitingAtText() { return m().renderer->wait_mode == 1; }
+  bool WaitingAtText() { return m().session.text.wait == vorane::TextWait::kLine; }
   bool ChoiceWaits() {
-    return m().choices->state == ChoiceMenu::kWaiting && window->keyword_box()->isVisible();
+    return m().choices.state == ChoiceMenu::kWaiting && window->keyword_box()->isVisible();
   }
   // The game of TextThenChoiceGame, waiting at its first page.
   void AtFirstPage() {
@@ -65,7 +70,7 @@ class MainWindowTest : public DesktopTest {
   std::string Shown() {
     std::string out;
     for (const auto& b : boxes->shown) out += b.kind + ": " + b.text + "\n";
-    return out + "mode " + std::to_string(m().mode) + " timer " +
+    return out + "mode " + std::to_string(m().session.mode) + " timer " +
            std::to_string(window->timer().enabled()) + std::to_string(window->timer().active());
   }
   void AtChoice() {
@@ -111,7 +116,7 @@ TEST_F(MainWindowTest, TheClientAreaIsThePictureAndOneRow) {
   EXPECT_EQ(window->view()->PictureRect(), QRectF(0, 0, 640, 480));
   const QImage shot = window->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   for (QPoint p : {QPoint(0, 0), QPoint(639, 479), QPoint(320, 240)}) {
-    const uint8_t* px = m().main_plane.At(p.x(), p.y());
+    const uint8_t* px = m().stage.main.At(p.x(), p.y());
     EXPECT_EQ(shot.pixel(p), qRgb(px[2], px[1], px[0])) << p.x() << "," << p.y();
   }
   EXPECT_GE(window->view()->presents(), 1);
@@ -120,9 +125,9 @@ TEST_F(MainWindowTest, TheClientAreaIsThePictureAndOneRow) {
 TEST_F(MainWindowTest, EscapeOnTheTitleScreenDoesNothingAndOtherKeysOpenTheLauncher) {
   OpenWindow();
   int launched = 0;
-  window->host().run_launcher = [&](vorane::Engine&) { ++launched; };
+  window->host().run_launcher = [&](vorane::LauncherModel&) { ++launched; };
   window->RunTick();
-  ASSERT_EQ(m().mode, vorane::kModeTitleWait);
+  ASSERT_EQ(m().session.mode, vorane::kModeTitleWait);
 
   MainKey(Qt::Key_Escape);
   MainKey(Qt::Key_Shift);
@@ -210,8 +215,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsCaptionAndShortcut) {
 TEST_F(MainWindowTest, BelowModeTwoHundredOnlyTheMemoCloses) {
   OpenWindow();
   int dialogs = 0;
-  window->host().run_load_dialog = [&](vorane::Engine&) { ++dialogs; };
-  window->host().run_about = [&](vorane::Engine&) { ++dialogs; };
+  window->host().run_load_dialog = [&](vorane::LoadDialogModel&) { ++dialogs; };
+  window->host().run_about = [&](const std::string&) { ++dialogs; };
   window->RunTick();
   for (const char* name : {"mn_load", "pop_load", "mn_title", "pop_title", "mn_selgame",
                            "pop_selgame", "G2", "About1"}) {
@@ -221,7 +226,7 @@ TEST_F(MainWindowTest, BelowModeTwoHundredOnlyTheMemoCloses) {
     window->Choose(name);
     EXPECT_FALSE(window->memo_box()->isVisible());
     EXPECT_FALSE(window->history_box()->isVisible());
-    EXPECT_EQ(m().mode, vorane::kModeTitleWait);
+    EXPECT_EQ(m().session.mode, vorane::kModeTitleWait);
   }
   EXPECT_EQ(dialogs, 0);
   EXPECT_TRUE(Confirmations().empty());
@@ -259,11 +264,11 @@ TEST_F(MainWindowTest, TitleAndLauncherAskFirstAndResetOnYes) {
     boxes->while_confirming = [&] { ran_while_asking = window->timer().running(); };
     window->Choose(c.name);
     EXPECT_TRUE(ran_while_asking);
-    EXPECT_EQ(m().mode, c.mode_after);
+    EXPECT_EQ(m().session.mode, c.mode_after);
     EXPECT_EQ(window->windowTitle(), U(c.caption_after));
     EXPECT_TRUE(window->timer().running());
     // Back at the launcher menu the game's credit is gone.
-    EXPECT_EQ(vorane::SjisToUtf8(m().credit_text),
+    EXPECT_EQ(vorane::SjisToUtf8(m().session.credit_text),
               c.mode_after == vorane::kModeTitleLoad ? "設定されていません" : "作者");
     if (c.mode_after == vorane::kModeFlowStart) {
       EXPECT_TRUE(TicksUntil([&] { return WaitingAtText(); }));  // the first page again
@@ -292,10 +297,9 @@ TEST_F(MainWindowTest, LoadRunsTheLoadDialogWithTheTimerOff) {
   AtFirstPage();
   int runs = 0;
   bool timer_was_running = true;
-  window->host().run_load_dialog = [&](vorane::Engine& e) {
+  window->host().run_load_dialog = [&](vorane::LoadDialogModel&) {
     ++runs;
     timer_was_running = window->timer().running();
-    EXPECT_EQ(&e, &m());
   };
   window->Choose("pop_load");
   EXPECT_EQ(runs, 1);
@@ -329,12 +333,12 @@ TEST_F(MainWindowTest, OptionSwitchesFlipTheirCheckMarks) {
     EXPECT_EQ(Item(c.shows)->isChecked(), c.after);
     EXPECT_EQ(waves->Count("play beep"), beeps + 1);
   }
-  EXPECT_TRUE(m().menu.fast);
-  EXPECT_TRUE(m().menu.ime_on);
+  EXPECT_TRUE(m().session.menu.fast);
+  EXPECT_TRUE(m().session.menu.ime_on);
   // The skip switch is disabled outside read scenes: nothing happens.
   window->Choose("nmtugisentaku");
   window->Choose("pop_tugisenntaku");
-  EXPECT_FALSE(m().menu.skip_on);
+  EXPECT_FALSE(m().session.menu.skip_on);
 }
 
 TEST_F(MainWindowTest, ColourDepthItemsFollowTheDisplayAndTheirRules) {
@@ -469,7 +473,7 @@ TEST_F(MainWindowTest, MemoOpenOutsideAChoiceStopsTheGameAndTakesTheFocus) {
   Key(window->memo_box(), Qt::Key_Return);
   EXPECT_FALSE(window->menus()->popup()->isVisible());
   EXPECT_FALSE(window->host().keyboard().Read().button2);
-  EXPECT_EQ(m().memo_lines, (std::vector<std::string>{"note", ""}));
+  EXPECT_EQ(m().session.memo_lines, (std::vector<std::string>{"note", ""}));
 
   window->Choose("pop_memo");  // closes the open memo
   EXPECT_FALSE(window->memo_box()->isVisible());
@@ -492,11 +496,142 @@ TEST_F(MainWindowTest, SmartResponseAddsTheStampedBlockAndShowsItsEnd) {
   EXPECT_FALSE(vorane::InputMethodHintedOpen(window->memo_box()));
 }
 
+// A choice with a free-text slot, then a numbered one, then a long wait.
+std::map<std::string, std::string> FreeTextThenNumberedGame() {
+  return {
+      {"flow.txt",
+       "#START\n"
+       "SELECT,1,nosound\n"
+       "#,1,はい\n"
+       "!,3,なまえ,4\n"
+       "}\n"
+       "SELECT,2,nosound\n"
+       "#,1,はい\n"
+       "#,2,いいえ\n"
+       "}\n"
+       "XFLAG,scene.txt,#W,1\n"},
+      {"scene.txt", "#W\n@WAIT,100000\n}\n}\n"},
+  };
+}
+
+TEST_F(MainWindowTest, AFreeTextSlotSwitchesTheInputMethodOnWhileItsBoxIsOpen) {
+  struct Case {
+    const char* name;
+    bool option_on;
+    std::vector<std::string> at_free_text, after_answer;
+  };
+  const Case cases[] = {
+      {"option checked", true, {"on"}, {"on", "off"}},
+      {"option unchecked", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_method_switches.clear();
+    StartGame(FreeTextThenNumberedGame());
+    if (!c.option_on) window->Choose("nm_resIMEON");
+    ASSERT_TRUE(TicksUntil([&] { return ChoiceWaits(); }));
+    EXPECT_EQ(input_method_switches, c.at_free_text);
+    // What the input method commits.
+    QInputMethodEvent commit;
+    commit.setCommitString(U("たろう"));
+    QApplication::sendEvent(window->keyword_box(), &commit);
+    Key(window->keyword_box(), Qt::Key_Return);
+    EXPECT_EQ(window->engine().session.flags.str[3], vorane::Utf8ToSjis("たろう"));
+    EXPECT_EQ(input_method_switches, c.after_answer);
+    // A numbered choice leaves the input method as the player has it.
+    ASSERT_TRUE(TicksUntil([&] { return ChoiceWaits(); }));
+    QTest::keyClicks(window->keyword_box(), QStringLiteral("1"));
+    Key(window->keyword_box(), Qt::Key_Return);
+    EXPECT_FALSE(window->keyword_box()->isVisible());
+    EXPECT_EQ(input_method_switches, c.after_answer);
+    window.reset();
+  }
+}
+
+TEST_F(MainWindowTest, AnInputMethodAChoiceSwitchedOnGoesOffWithTheWindow) {
+  StartGame(FreeTextThenNumberedGame());
+  ASSERT_TRUE(TicksUntil([&] { return ChoiceWaits(); }));
+  EXPECT_EQ(input_method_switches, std::vector<std::string>{"on"});
+  window->CloseWithoutAsking();
+  EXPECT_EQ(input_method_switches, (std::vector<std::string>{"on", "off"}));
+}
+
+TEST_F(MainWindowTest, SmartResponseSwitchesTheMemosInputMethodOnUntilTheMemoCloses) {
+  struct Case {
+    const char* name;
+    bool at_choice;
+    const char* open;
+    bool option_on;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"smart response", false, "pop_smart", true, {"on"}},
+      {"smart response, option unchecked", false, "mn_smart", false, {}},
+      {"memo open", false, "mn_memoopen", true, {}},
+      {"smart response while a choice waits", true, "mn_smart", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_method_switches.clear();
+    if (c.at_choice)
+      AtChoice();
+    else
+      AtFirstPage();
+    if (!c.option_on) window->Choose("nm_resIMEON");
+    window->Choose(c.open);
+    ASSERT_TRUE(window->memo_box()->isVisible());
+    EXPECT_EQ(input_method_switches, c.opened);
+    window->Choose("mn_memoclose");
+    std::vector<std::string> closed = c.opened;
+    if (!closed.empty()) closed.push_back("off");
+    EXPECT_EQ(input_method_switches, closed);
+    window.reset();
+  }
+}
+
+TEST_F(MainWindowTest, RequestsToStopCloseTheMemoAndWriteTheRecords) {
+  const std::map<std::string, std::function<void()>> requests = {
+      {"signal", [&] { window->CloseWithoutAsking(); }},
+      {"session manager's quit",
+       [&] {
+         QEvent quit(QEvent::Quit);
+         QApplication::sendEvent(qApp, &quit);
+       }},
+  };
+  for (const auto& [name, request] : requests) {
+    SCOPED_TRACE(name);
+    input_method_switches.clear();
+    AtChoice();  // the first scene has ended: its message flag is set
+    QTest::keyClicks(window->keyword_box(), QStringLiteral("1"));
+    Key(window->keyword_box(), Qt::Key_Return);
+    ASSERT_TRUE(TicksUntil([&] { return WaitingAtText(); }));  // in the second scene
+    window->Choose("pop_smart");
+    QTest::keyClicks(window->memo_box(), QStringLiteral("kept"));
+    request();
+    EXPECT_EQ(Confirmations(), std::vector<std::string>{});
+    // The memo closed first, its input method switched off.
+    EXPECT_FALSE(m().session.menu.memo_shown);
+    EXPECT_TRUE(window->memo_box()->isHidden());
+    EXPECT_EQ(input_method_switches, (std::vector<std::string>{"on", "off"}));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(m().timer_enabled());
+    window.reset();
+    std::ifstream flags(game_dir / "save" / "mesflag.mfg", std::ios::binary);
+    const std::string runs((std::istreambuf_iterator<char>(flags)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(runs, std::string("\x01\x00\x0f\x27", 4));  // flag 1 read, 9999 unread
+    std::ifstream memo(game_dir / "save" / "usermemo.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(memo)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("kept"), std::string::npos) << text;
+  }
+}
+
 TEST_F(MainWindowTest, SpaceAndReturnTypedIntoTheKeywordBoxNeverAdvanceTheGame) {
   AtChoice();
   vorane::KeywordBox* box = window->keyword_box();
   Key(box, Qt::Key_Space);
-  EXPECT_EQ(m().choices->box_text, " ");
+  EXPECT_EQ(m().choices.box_text, " ");
   EXPECT_EQ(box->text(), U(" "));
   const vorane::InputState st = window->host().keyboard().Read();
   EXPECT_FALSE(st.button1 || st.button2 || st.right);
@@ -510,7 +645,7 @@ TEST_F(MainWindowTest, SpaceAndReturnTypedIntoTheKeywordBoxNeverAdvanceTheGame) 
   // The next page waits for the player, and the Return that answered does not
   // pass it.
   ASSERT_TRUE(TicksUntil([&] { return WaitingAtText(); }));
-  EXPECT_EQ(m().flags.num[1], 1);
+  EXPECT_EQ(m().session.flags.num[1], 1);
   Ticks(60);
   EXPECT_TRUE(WaitingAtText());
 }
@@ -525,12 +660,12 @@ TEST_F(MainWindowTest, TheKeywordBoxIsBoundToTheEnginesBox) {
   EXPECT_EQ(box->selectedText(), U("9"));
   Key(box, Qt::Key_Return);
   EXPECT_EQ(box->text(), QString());
-  EXPECT_EQ(m().choices->box_text, "");
+  EXPECT_EQ(m().choices.box_text, "");
   EXPECT_EQ(waves->Count("play ng"), 1);
   // At most 50 bytes.
   QTest::keyClicks(box, QString(60, QLatin1Char('a')));
   EXPECT_EQ(box->text(), QString(50, QLatin1Char('a')));
-  EXPECT_EQ(m().choices->box_text, std::string(50, 'a'));
+  EXPECT_EQ(m().choices.box_text, std::string(50, 'a'));
   box->clear();
   QTest::keyClicks(box, QStringLiteral("b"));
   // Up and Down show the choice numbers; Escape opens the pop-up.
@@ -543,25 +678,38 @@ TEST_F(MainWindowTest, TheKeywordBoxIsBoundToTheEnginesBox) {
   window->menus()->popup()->close();
   Key(box, Qt::Key_Enter);
   EXPECT_FALSE(box->isVisible());
-  EXPECT_EQ(m().choices->picked, 1);
+  EXPECT_EQ(m().choices.picked, 1);
 }
 
 TEST_F(MainWindowTest, HelpItemsGoThroughTheDesktopOpener) {
   OpenWindow();
+  std::ofstream(program_dir / "index.html") << "<p>manual</p>";
   window->RunTick();
   window->Choose("G2");  // no game yet
   window->Choose("mn_manual");
   window->Choose("mn_web");
   ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(opened[0], (program_dir / "index.html").string());
+  EXPECT_EQ(opened[0], fs::canonical(program_dir / "index.html").string());
   EXPECT_EQ(opened[1], vorane::kProjectPage);
   window.reset();
 
+  // The game's manual is a document of the game: opened when it is one, and
+  // refused with a box when it is a program.
   opened.clear();
   AtFirstPage();
+  std::ofstream(game_dir / "index.html") << "<p>game</p>";
   window->Choose("G2");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], (game_dir / "index.html").string());
+  EXPECT_EQ(opened[0], fs::canonical(game_dir / "index.html").string());
+  std::ofstream(game_dir / "index.html") << "#!/bin/sh\n";
+  boxes->shown.clear();
+  window->Choose("G2");
+  EXPECT_EQ(opened.size(), 1u);
+  ASSERT_EQ(boxes->shown.size(), 1u);
+  EXPECT_EQ(boxes->shown[0].kind, "warning");
+  EXPECT_NE(boxes->shown[0].text.find("index.html\n\nプログラムとして動くファイルのため"),
+            std::string::npos)
+      << boxes->shown[0].text;
 }
 
 TEST_F(MainWindowTest, AboutShowsWithTheTimerOffAndNotAfterAnError) {
@@ -569,8 +717,8 @@ TEST_F(MainWindowTest, AboutShowsWithTheTimerOffAndNotAfterAnError) {
              {"scene.txt", "#S\n@WAIT,30\n@NO_SUCH_COMMAND\n}\n"}});
   std::string credit;
   bool timer_was_running = true;
-  window->host().run_about = [&](vorane::Engine& e) {
-    credit = vorane::SjisToUtf8(e.credit_text);
+  window->host().run_about = [&](const std::string& credit_text) {
+    credit = vorane::SjisToUtf8(credit_text);
     timer_was_running = window->timer().running();
   };
   Ticks(3);
@@ -592,7 +740,7 @@ TEST_F(MainWindowTest, AboutShowsWithTheTimerOffAndNotAfterAnError) {
   // Restarting the game clears the error and starts the timer again.
   window->Choose("mn_title");
   EXPECT_TRUE(window->timer().running());
-  EXPECT_FALSE(m().err.pending());
+  EXPECT_FALSE(m().session.err.pending());
 }
 
 TEST_F(MainWindowTest, OpenUrlInFullScreenReturnsToTheWindowFirst) {

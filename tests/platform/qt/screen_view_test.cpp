@@ -48,27 +48,36 @@ QImage Shot(ScreenView& v) {
 }
 
 TEST(ScreenView, PlacementInTheWindowAndInFullScreen) {
+  // The area is the window's picture area (its zoomed logical size in device
+  // pixels) or the whole screen.
   struct Case {
     const char* name;
-    QSize device;
-    bool full_screen;
-    int scale;
+    QSize area;
     bool smooth;
     QRect nearest, target;
   };
   const Case cases[] = {
-      {"window", {640, 481}, false, 1, false, {0, 0, 640, 480}, {0, 0, 640, 480}},
-      {"window x3", {1920, 1443}, false, 3, false, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
-      {"full hd", {1920, 1080}, true, 1, false, {320, 60, 1280, 960}, {320, 60, 1280, 960}},
-      {"full hd smooth", {1920, 1080}, true, 1, true, {320, 60, 1280, 960}, {240, 0, 1440, 1080}},
-      {"svga", {800, 600}, true, 1, false, {80, 60, 640, 480}, {80, 60, 640, 480}},
-      {"vga", {640, 480}, true, 1, true, {0, 0, 640, 480}, {0, 0, 640, 480}},
-      {"exact 3x", {1920, 1440}, true, 1, true, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
-      {"too small", {320, 240}, true, 1, false, {0, 0, 320, 240}, {0, 0, 320, 240}},
+      {"window", {640, 480}, false, {0, 0, 640, 480}, {0, 0, 640, 480}},
+      {"window x3", {1920, 1440}, false, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
+      {"window at ratio 2", {1280, 960}, true, {0, 0, 1280, 960}, {0, 0, 1280, 960}},
+      {"window at ratio 1.25", {800, 600}, false, {80, 60, 640, 480}, {80, 60, 640, 480}},
+      {"window at ratio 1.5", {960, 720}, false, {160, 120, 640, 480}, {160, 120, 640, 480}},
+      {"window at ratio 1.5 smooth", {960, 720}, true, {160, 120, 640, 480}, {0, 0, 960, 720}},
+      {"window x2 at ratio 1.75",
+       {2240, 1680},
+       false,
+       {160, 120, 1920, 1440},
+       {160, 120, 1920, 1440}},
+      {"window at ratio 0.75", {480, 360}, false, {0, 0, 480, 360}, {0, 0, 480, 360}},
+      {"full hd", {1920, 1080}, false, {320, 60, 1280, 960}, {320, 60, 1280, 960}},
+      {"full hd smooth", {1920, 1080}, true, {320, 60, 1280, 960}, {240, 0, 1440, 1080}},
+      {"svga", {800, 600}, false, {80, 60, 640, 480}, {80, 60, 640, 480}},
+      {"vga", {640, 480}, true, {0, 0, 640, 480}, {0, 0, 640, 480}},
+      {"exact 3x", {1920, 1440}, true, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScreenView::Placement p = ScreenView::Place(c.device, c.full_screen, c.scale, c.smooth);
+    const ScreenView::Placement p = ScreenView::Place(c.area, c.smooth);
     EXPECT_EQ(p.nearest, c.nearest);
     EXPECT_EQ(p.target, c.target);
   }
@@ -116,6 +125,30 @@ TEST(ScreenView, ZoomOneShowsThePlanesPixelsExactly) {
   EXPECT_EQ(wrong, 0);
   // The row below the picture is black.
   EXPECT_EQ(ImageAt(img, 320, 480), (Rgb{0, 0, 0}));
+}
+
+// A display offset moves the shown frame, whole picture pixels at any zoom;
+// what the move uncovers is black, the plane itself is not touched.
+TEST(ScreenView, ADisplayOffsetMovesTheWholeFrame) {
+  const Plane plane = Pattern();
+  const std::vector<uint8_t> before = plane.px;
+  for (int zoom : {1, 2}) {
+    SCOPED_TRACE(zoom);
+    ScreenView v;
+    v.SetWindowed(zoom);
+    v.resize(640 * zoom, 480 * zoom + 1);
+    v.Present(plane, DisplayOffset{12, -5});
+    const QImage img = Shot(v);
+    EXPECT_EQ(ImageAt(img, zoom * 11, zoom * 100), (Rgb{0, 0, 0}));   // uncovered at the left
+    EXPECT_EQ(ImageAt(img, zoom * 300, zoom * 476), (Rgb{0, 0, 0}));  // and at the bottom
+    for (int y = 0; y < 470; y += 47)
+      for (int x = 12; x < 640; x += 53)
+        ASSERT_EQ(ImageAt(img, zoom * x, zoom * y), PlaneAt(plane, x - 12, y + 5)) << x << "," << y;
+    // Back to no offset, the frame stands where it was.
+    v.Present(plane);
+    EXPECT_EQ(ImageAt(Shot(v), zoom * 11, zoom * 100), PlaneAt(plane, 11, 100));
+  }
+  EXPECT_EQ(plane.px, before);
 }
 
 TEST(ScreenView, ZoomTwoMakesEachPixelAWholeSquare) {
