@@ -39,6 +39,9 @@ QString EngineName(const QDBusMessage& reply) {
   QVariantMap attachments;
   desc.beginStructure();
   desc >> type >> attachments >> name;
+  // Closing the structure frees the reader beginStructure made, though the
+  // rest of the description is never read.
+  desc.endStructure();
   return name;
 }
 
