@@ -28,6 +28,32 @@ void Blocks::Reset() {
   depth_ = 0;
 }
 
+void Blocks::SaveState(ByteWriter& w) const {
+  w.I32(depth_);
+  for (int i = 0; i < depth_; ++i) {
+    w.I32(frames_[static_cast<size_t>(i)].kind);
+    w.I32(frames_[static_cast<size_t>(i)].line);
+  }
+  w.String(error_text);
+}
+
+bool Blocks::LoadState(ByteReader& r) {
+  const int32_t depth = r.I32In(0, kMaxFrames);
+  std::array<Frame, kMaxFrames> frames;
+  for (int i = 0; i < depth && r.ok(); ++i) {
+    frames[static_cast<size_t>(i)].kind = r.I32In(kIf, kElse);
+    // A WHILE returns to its own line; IF and ELSE keep none.
+    frames[static_cast<size_t>(i)].line =
+        frames[static_cast<size_t>(i)].kind == kWhile ? r.I32In(0, INT32_MAX) : r.I32In(-1, -1);
+  }
+  std::string error = r.String();
+  if (!r.ok()) return false;
+  frames_ = frames;
+  depth_ = depth;
+  error_text = std::move(error);
+  return true;
+}
+
 bool Blocks::Push(int kind, int line) {
   if (depth_ >= kMaxFrames) {
     error_text = NestTooDeepMessage();

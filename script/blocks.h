@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_stream.h"
 #include "script/error_slot.h"
 #include "script/flag_store.h"
 #include "script/script_text.h"
@@ -47,6 +48,11 @@ class Blocks {
   void DoContinue(ScriptText& s, ErrorSlot& err);
 
   std::string error_text;
+
+  // The open frames, for a snapshot; LoadState changes nothing when the
+  // reader fails.
+  void SaveState(ByteWriter& w) const;
+  bool LoadState(ByteReader& r);
 
  private:
   void CheckElse(ScriptText& s, ErrorSlot& err);

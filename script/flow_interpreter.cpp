@@ -44,6 +44,18 @@ FlowInterpreter::FlowInterpreter(Session& session, Stage& stage, EngineSound& so
       blocks_(session.flags),
       expressions_(session.flags) {}
 
+void FlowInterpreter::SaveState(ByteWriter& w) const {
+  script.SaveState(w);
+  w.String(start_label);
+  blocks_.SaveState(w);
+}
+
+bool FlowInterpreter::LoadState(ByteReader& r) {
+  if (!script.LoadState(r)) return false;
+  start_label = r.String();
+  return blocks_.LoadState(r);
+}
+
 void FlowInterpreter::Reset() {
   script.Reset();
   start_label = std::string(kNasi);

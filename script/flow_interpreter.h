@@ -73,6 +73,11 @@ class FlowInterpreter {
   ScriptText script;
   std::string start_label{kNasi};
 
+  // Where it stands, for a snapshot: LoadState reads what SaveState wrote
+  // and is false when the bytes are cut short or out of range.
+  void SaveState(ByteWriter& w) const;
+  bool LoadState(ByteReader& r);
+
  private:
   void CommandError(const std::string& message);
   // The commands.

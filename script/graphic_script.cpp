@@ -231,6 +231,46 @@ int SkipGraphicBlock(const ScriptText& s, int start, std::string* error) {
   }
 }
 
+void GraphicScript::SaveState(ByteWriter& w) const {
+  script.SaveState(w);
+  for (int32_t a : args) w.I32(a);
+  w.I32(arg_count);
+  for (int32_t v : vars) w.I32(v);
+  w.I32(wait_counter);
+  w.String(load_error_text);
+  w.String(calc_error);
+  w.String(block_error);
+  w.I32(depth_);
+  for (int i = 0; i < depth_; ++i) {
+    w.I32(frames_[static_cast<size_t>(i)].kind);
+    w.I32(frames_[static_cast<size_t>(i)].line);
+  }
+}
+
+bool GraphicScript::LoadState(ByteReader& r) {
+  if (!script.LoadState(r)) return false;
+  for (int32_t& a : args) a = r.I32();
+  arg_count = r.I32In(0, static_cast<int32_t>(args.size()));
+  for (int32_t& v : vars) v = r.I32();
+  wait_counter = r.I32In(0, INT32_MAX);
+  load_error_text = r.String();
+  calc_error = r.String();
+  block_error = r.String();
+  const int32_t depth = r.I32In(0, kMaxFrames);
+  std::array<Frame, kMaxFrames> frames;
+  for (int i = 0; i < depth && r.ok(); ++i) {
+    frames[static_cast<size_t>(i)].kind = r.I32In(Blocks::kIf, Blocks::kElse);
+    // A WHILE returns to its own line; IF and ELSE keep none.
+    frames[static_cast<size_t>(i)].line = frames[static_cast<size_t>(i)].kind == Blocks::kWhile
+                                              ? r.I32In(0, INT32_MAX)
+                                              : r.I32In(-1, -1);
+  }
+  if (!r.ok()) return false;
+  frames_ = frames;
+  depth_ = depth;
+  return true;
+}
+
 void GraphicScript::ResetRun() {
   frames_.fill(Frame{});
   depth_ = 0;

@@ -162,6 +162,11 @@ class GraphicScript {
   std::string calc_error;
   std::string block_error;
 
+  // Where it stands, for a snapshot: LoadState reads what SaveState wrote
+  // and is false when the bytes are cut short or out of range.
+  void SaveState(ByteWriter& w) const;
+  bool LoadState(ByteReader& r);
+
  private:
   bool LoadFail(const std::string& text) {
     load_error_text = text;

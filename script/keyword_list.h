@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/byte_stream.h"
 #include "base/file_reader.h"
 
 namespace vorane {
@@ -26,6 +28,20 @@ class KeywordList {
   static int LoadSection(const std::vector<std::string>& lines, const std::string& path,
                          const std::string& label, int& position, std::array<std::string, 33>* keys,
                          std::string* error);
+
+  // The path and the lines held, for a snapshot.
+  void SaveState(ByteWriter& w) const {
+    w.Path(path_);
+    w.Strings(lines_);
+  }
+  bool LoadState(ByteReader& r) {
+    std::string path = r.Path();
+    std::vector<std::string> lines = r.Strings(SIZE_MAX);
+    if (!r.ok()) return false;
+    path_ = std::move(path);
+    lines_ = std::move(lines);
+    return true;
+  }
 
  private:
   std::string path_;

@@ -48,6 +48,19 @@ class PictureList {
   ScriptText script;
   std::string error_text;
 
+  // The list held, for a snapshot.
+  void SaveState(ByteWriter& w) const {
+    script.SaveState(w);
+    w.String(error_text);
+    w.Bool(failed_);
+  }
+  bool LoadState(ByteReader& r) {
+    if (!script.LoadState(r)) return false;
+    error_text = r.String();
+    failed_ = r.Bool();
+    return r.ok();
+  }
+
  private:
   bool Fail(const std::string& text) {
     failed_ = true;

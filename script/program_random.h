@@ -15,6 +15,8 @@ class ProgramRandom {
     return static_cast<int32_t>((static_cast<uint64_t>(seed_) * static_cast<uint32_t>(max)) >> 32);
   }
   uint32_t seed() const { return seed_; }
+  // Where a snapshot left the sequence.
+  void set_seed(uint32_t seed) { seed_ = seed; }
   bool operator==(const ProgramRandom&) const = default;
 
  private:

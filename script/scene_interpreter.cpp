@@ -122,6 +122,23 @@ SceneInterpreter::SceneInterpreter(Session& session, Stage& stage, EngineSound& 
       pictures_(pictures),
       expressions_(session.flags) {}
 
+void SceneInterpreter::SaveState(ByteWriter& w) const {
+  script.SaveState(w);
+  w.String(label);
+  w.I32(wait_counter);
+  w.Bool(wait_for_key);
+  w.Bool(lines_changed);
+}
+
+bool SceneInterpreter::LoadState(ByteReader& r) {
+  if (!script.LoadState(r)) return false;
+  label = r.String();
+  wait_counter = r.I32In(0, INT32_MAX);
+  wait_for_key = r.Bool();
+  lines_changed = r.Bool();
+  return r.ok();
+}
+
 void SceneInterpreter::Reset() {
   script.Reset();
   lines_changed = false;

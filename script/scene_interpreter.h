@@ -106,6 +106,11 @@ class SceneInterpreter {
   // clears come in between, so no showing inherits another's values.
   bool lines_changed = false;
 
+  // Where it stands, for a snapshot: LoadState reads what SaveState wrote
+  // and is false when the bytes are cut short or out of range.
+  void SaveState(ByteWriter& w) const;
+  bool LoadState(ByteReader& r);
+
  private:
   void LineError(const std::string& message);
   void CommandError(const std::string& message);

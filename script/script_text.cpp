@@ -1,5 +1,7 @@
 #include "script/script_text.h"
 
+#include <algorithm>
+
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "base/sjtext.h"
@@ -145,6 +147,28 @@ std::string LineFault::Compose(std::string_view file, int line) const {
 }
 
 ScriptText::ScriptText() : path_(kNasi) {}
+
+void ScriptText::SaveState(ByteWriter& w) const {
+  w.Path(path_);
+  w.Strings(lines_);
+  w.I32(cursor);
+  w.I32(current_);
+}
+
+bool ScriptText::LoadState(ByteReader& r) {
+  std::string path = r.Path();
+  std::vector<std::string> lines = r.Strings(SIZE_MAX);
+  const int count = static_cast<int>(std::min<size_t>(lines.size(), INT32_MAX - 1));
+  // A failed label search leaves -1; the end of the lines may be passed by one.
+  const int32_t at = r.I32In(-1, count + 1);
+  const int32_t current = r.I32In(0, std::max(count - 1, 0));
+  if (!r.ok()) return false;
+  SetLines(std::move(lines));
+  path_ = std::move(path);
+  cursor = at;
+  current_ = current;
+  return true;
+}
 
 size_t ScriptText::TextBytes() const {
   size_t bytes = 0;

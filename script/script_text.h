@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_stream.h"
 #include "base/file_reader.h"
 #include "base/name_rule.h"
 #include "base/number_rule.h"
@@ -103,6 +104,12 @@ class ScriptText {
   // A small per-line slot that an interpreter may use to remember what it found
   // on a line (its command number); -1 until set, and again after the line changes.
   int& Tag(int i) const { return tags_[static_cast<size_t>(i)]; }
+
+  // The path, the lines as held (with any values written into them), the
+  // cursor and the current line, for a snapshot. LoadState changes nothing
+  // when the reader fails.
+  void SaveState(ByteWriter& w) const;
+  bool LoadState(ByteReader& r);
 
  private:
   std::string path_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_stream.h"
 #include "base/tick_work.h"
 #include "script/error_slot.h"
 #include "script/flag_store.h"
@@ -64,6 +65,9 @@ class MessageRing {
   // Entry i (1..10), for tests.
   const std::string& entry(int i) const { return entries_[static_cast<size_t>(i)]; }
   bool operator==(const MessageRing&) const = default;
+  void SaveState(ByteWriter& w) const;
+  // Changes nothing when the reader fails.
+  bool LoadState(ByteReader& r);
 
  private:
   std::array<std::string, kSize + 1> entries_;  // 1..10
@@ -154,5 +158,14 @@ struct Session {
 
   bool operator==(const Session&) const = default;
 };
+
+// The session as a snapshot keeps it: everything but the game's identity and
+// folders and the running tick's work, which the engine that restores it
+// keeps as they are. Paths are written so
+// that a reader can move them to another game folder.
+void SaveSessionState(ByteWriter& w, const Session& s);
+// Reads into *s what SaveSessionState wrote; false (with *s partly
+// written) when the bytes are cut short or hold a value out of range.
+bool LoadSessionState(ByteReader& r, Session* s);
 
 }  // namespace vorane

@@ -182,6 +182,54 @@ void ChoiceMenu::DrawCaption(const std::string& text, int x, int y) {
   }
 }
 
+void ChoiceMenu::SaveState(ByteWriter& w) const {
+  w.I32(state);
+  w.I32(target);
+  w.I32(picked);
+  w.Bool(ime_request);
+  w.I32(next_slot);
+  w.I32(next_number);
+  w.I32(key_position);
+  w.I32(number_count);
+  for (const Choice& c : choices) {
+    for (const std::string& k : c.keys) w.String(k);
+    w.String(c.caption);
+    w.I32(c.value);
+    w.I32(c.message_flag);
+    w.I32(c.max_length);
+  }
+  w.String(error_text);
+  w.String(box_text);
+  w.Bool(box_visible);
+  w.Bool(box_all_selected);
+}
+
+bool ChoiceMenu::LoadState(ByteReader& r) {
+  state = static_cast<State>(r.I32In(kIdle, kTextTaken));
+  // The answer goes into a number flag; a picked choice is one of the nine.
+  target = r.I32In(0, FlagStore::kNumberCount);
+  picked = r.I32In(0, 9);
+  ime_request = r.Bool();
+  next_slot = r.I32In(1, 10);
+  next_number = r.I32In(1, 10);
+  key_position = r.I32();
+  number_count = r.I32In(0, 9);
+  for (Choice& c : choices) {
+    for (std::string& k : c.keys) k = r.String();
+    c.caption = r.String();
+    c.value = r.I32();
+    c.message_flag = r.I32();
+    c.max_length = r.I32();
+    // A free-text slot stores its answer into the string flag of its value.
+    if (c.max_length >= 1 && (c.value < 1 || c.value > FlagStore::kStringCount)) r.Fail();
+  }
+  error_text = r.String();
+  box_text = r.String();
+  box_visible = r.Bool();
+  box_all_selected = r.Bool();
+  return r.ok();
+}
+
 int ChoiceMenu::Update() {
   if (state == kRequested) {
     Reset();

@@ -95,6 +95,11 @@ class ChoiceMenu {
   bool box_visible = false;
   bool box_all_selected = false;
 
+  // Where it stands, for a snapshot: LoadState reads what SaveState wrote
+  // and is false when the bytes are cut short or out of range.
+  void SaveState(ByteWriter& w) const;
+  bool LoadState(ByteReader& r);
+
  private:
   int ParseFail(const std::string& f0, const std::string& text);
   void CloseBox();

@@ -17,6 +17,83 @@ EngineSound::EngineSound(Host& host, std::string program_dir, TickWork& work)
   for (std::string_view item : {"beep", "ng", "ok", "select", "true", "effect"})
     w.Load(item, PlaceholderWave(), false, "placeholder");
   w.Load("bgm", PlaceholderWave(), true, "placeholder");
+  ItemNamed("bgm").looped = true;
+}
+
+EngineSound::Item& EngineSound::ItemNamed(std::string_view item) {
+  for (size_t i = 0; i < kItems.size(); ++i)
+    if (kItems[i] == item) return items_[i];
+  return items_.back();
+}
+
+void EngineSound::SetBgmVolume(int32_t v) {
+  bgm_set_volume_ = v;
+  host_.Waves().SetVolume("bgm", v);
+}
+
+EngineSound::State EngineSound::state() const {
+  State s;
+  s.items = items_;
+  s.bgm_volume = bgm_volume;
+  s.bgm_fade = bgm_fade;
+  s.bgm_set_volume = bgm_set_volume_;
+  s.bgm_playing = bgm_playing_;
+  return s;
+}
+
+void EngineSound::SaveState(ByteWriter& w) const {
+  for (const Item& item : items_) {
+    w.Path(item.source);
+    w.Bool(item.looped);
+  }
+  w.I32(bgm_volume);
+  w.I32(static_cast<int32_t>(bgm_fade));
+  w.I32(bgm_set_volume_);
+  w.Bool(bgm_playing_);
+}
+
+bool EngineSound::ReadState(ByteReader& r, State* out) {
+  for (Item& item : out->items) {
+    item.source = r.Path();
+    item.looped = r.Bool();
+  }
+  out->bgm_volume = r.I32In(INT32_MIN, 0);
+  out->bgm_fade = static_cast<Fade>(r.I32In(0, 2));
+  out->bgm_set_volume = r.I32In(INT32_MIN, 0);
+  out->bgm_playing = r.Bool();
+  return r.ok();
+}
+
+void EngineSound::Restore(const State& s) {
+  WaveList& w = host_.Waves();
+  const bool same_music = items_.back().source == s.items.back().source && bgm_playing_ &&
+                          s.bgm_playing && !s.items.back().source.empty();
+  for (size_t i = 0; i < kItems.size(); ++i) {
+    const Item& want = s.items[i];
+    Item& have = items_[i];
+    const std::string_view name = kItems[i];
+    if (have.source == want.source && (have.looped == want.looped || name == "bgm")) continue;
+    if (name == "bgm") w.Stop(name);
+    std::string bytes;
+    std::optional<Wave> wave;
+    if (!want.source.empty() && host_.Reader().ReadWhole(want.source, &bytes))
+      wave = DecodeWav(bytes);
+    if (!want.source.empty() && !wave)
+      host_.Log("vorane: " + SjisToUtf8(want.source) +
+                " can no longer be played; a silent sound stands in for it");
+    w.Load(name, wave ? *wave : PlaceholderWave(), want.looped,
+           wave ? SjisToUtf8(want.source) : std::string("placeholder"));
+    have = want;
+  }
+  Item& bgm = items_.back();
+  if (bgm.looped != s.items.back().looped) w.SetLooped("bgm", s.items.back().looped);
+  bgm.looped = s.items.back().looped;
+  bgm_volume = s.bgm_volume;
+  bgm_fade = s.bgm_fade;
+  SetBgmVolume(s.bgm_set_volume);
+  if (s.bgm_playing && !same_music) w.Play("bgm");
+  if (!s.bgm_playing && bgm_playing_) w.Stop("bgm");
+  bgm_playing_ = s.bgm_playing;
 }
 
 bool EngineSound::ReplaceFromFile(std::string_view item, const std::string& sjis_path) {
@@ -27,6 +104,7 @@ bool EngineSound::ReplaceFromFile(std::string_view item, const std::string& sjis
   if (!wave) return false;
   // The source names the file as the script built its path (for logs).
   host_.Waves().Load(item, *wave, false, SjisToUtf8(sjis_path));
+  ItemNamed(item) = {sjis_path, false};
   return true;
 }
 
@@ -55,6 +133,8 @@ EngineSound::Fault EngineSound::LoadBgm(const std::string& path) {
   if (!wave) return Fault::kNotWav;
   host_.Waves().Stop("bgm");
   host_.Waves().Load("bgm", *wave, false, SjisToUtf8(path));
+  ItemNamed("bgm") = {path, false};
+  bgm_playing_ = false;
   return Fault::kNone;
 }
 
@@ -63,8 +143,10 @@ EngineSound::Fault EngineSound::PlayBgm(int32_t volume) {
   WaveList& w = host_.Waves();
   bgm_volume = volume;
   w.SetLooped("bgm", true);
-  w.SetVolume("bgm", volume);
+  ItemNamed("bgm").looped = true;
+  SetBgmVolume(volume);
   w.Play("bgm");
+  bgm_playing_ = true;
   bgm_fade = Fade::kNone;
   return Fault::kNone;
 }
@@ -72,6 +154,7 @@ EngineSound::Fault EngineSound::PlayBgm(int32_t volume) {
 void EngineSound::StopBgm() {
   bgm_fade = Fade::kNone;
   host_.Waves().Stop("bgm");
+  bgm_playing_ = false;
 }
 
 void EngineSound::FadePlayBgm() {
@@ -79,8 +162,10 @@ void EngineSound::FadePlayBgm() {
   bgm_volume = -4000;
   bgm_fade = Fade::kIn;
   w.SetLooped("bgm", true);
-  w.SetVolume("bgm", -4000);
+  ItemNamed("bgm").looped = true;
+  SetBgmVolume(-4000);
   w.Play("bgm");
+  bgm_playing_ = true;
 }
 
 void EngineSound::FadeStep() {
@@ -91,14 +176,15 @@ void EngineSound::FadeStep() {
       bgm_volume = 0;
       bgm_fade = Fade::kNone;
     }
-    w.SetVolume("bgm", bgm_volume);
+    SetBgmVolume(bgm_volume);
   }
   if (bgm_fade == Fade::kOut) {
-    w.SetVolume("bgm", bgm_volume);
+    SetBgmVolume(bgm_volume);
     bgm_volume -= 10;
     if (bgm_volume < -4000) {
       bgm_fade = Fade::kNone;
       w.Stop("bgm");
+      bgm_playing_ = false;
     }
   }
 }

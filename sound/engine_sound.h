@@ -2,10 +2,12 @@
 // sounds, the effect slot and the looped BGM with its fades.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/byte_stream.h"
 #include "base/tick_work.h"
 
 namespace vorane {
@@ -59,10 +61,43 @@ class EngineSound {
   int32_t bgm_volume = 0;  // hundredths of a decibel, 0 full, -10000 silent
   Fade bgm_fade = Fade::kNone;
 
+  // What the wave list holds, as the engine gave it: each item's file (empty:
+  // the placeholder) and whether it loops, the BGM's volume and whether it
+  // plays. A snapshot keeps it; restoring gives the wave list the same.
+  struct Item {
+    std::string source;  // an engine path, or empty for the placeholder
+    bool looped = false;
+    bool operator==(const Item&) const = default;
+  };
+  static constexpr std::array<std::string_view, 7> kItems = {"beep", "ng",     "ok", "select",
+                                                             "true", "effect", "bgm"};
+  struct State {
+    std::array<Item, kItems.size()> items;
+    int32_t bgm_volume = 0;
+    Fade bgm_fade = Fade::kNone;
+    int32_t bgm_set_volume = 0;  // the volume the wave list was last given
+    bool bgm_playing = false;
+    bool operator==(const State&) const = default;
+  };
+  State state() const;
+  void SaveState(ByteWriter& w) const;
+  // Reads a state SaveState wrote; false when cut short or out of range.
+  static bool ReadState(ByteReader& r, State* out);
+  // Gives the wave list `s`: items whose file differs are loaded again (a
+  // file that can no longer be read is the placeholder, and logged), the
+  // BGM's looping and volume set, and it plays or stops. Music that is the
+  // same file and plays on both sides is not started again.
+  void Restore(const State& s);
+
  private:
+  Item& ItemNamed(std::string_view item);
+  void SetBgmVolume(int32_t v);
   Host& host_;
   std::string program_dir_;
   TickWork& work_;
+  std::array<Item, kItems.size()> items_;
+  int32_t bgm_set_volume_ = 0;
+  bool bgm_playing_ = false;
 };
 
 }  // namespace vorane

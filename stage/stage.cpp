@@ -220,4 +220,55 @@ void Stage::Present() {
   host_.Present(main, offset);
 }
 
+std::array<Plane*, Stage::kKeptPlanes> Stage::KeptPlanes() {
+  return {&main,
+          &graph,
+          &holding,
+          &layer,
+          &window_pictures[0],
+          &window_pictures[1],
+          &window_pictures[2]};
+}
+
+std::pair<int, int> Stage::KeptPlaneSize(int i) {
+  if (i == 2) return {kHoldingWidth, kHoldingHeight};
+  if (i < 4) return {kScreenWidth, kScreenHeight};
+  return {0, 0};
+}
+
+void Stage::SaveState(ByteWriter& w) const {
+  for (const WindowRecord& r : windows.rec) {
+    w.I32(r.x);
+    w.I32(r.y);
+    w.I32(r.width);
+    w.I32(r.height);
+    w.Bool(r.open);
+    w.I32(r.type);
+    w.I32(r.transparency);
+  }
+  w.I32(offset.x);
+  w.I32(offset.y);
+  w.I32(seen_counter);
+  w.I32(wait_mark_counter);
+  w.I32(idle_ticks);
+}
+
+bool Stage::LoadState(ByteReader& r) {
+  for (WindowRecord& rec : windows.rec) {
+    rec.x = r.I32();
+    rec.y = r.I32();
+    rec.width = r.I32();
+    rec.height = r.I32();
+    rec.open = r.Bool();
+    rec.type = r.I32In(0, 2);
+    rec.transparency = r.I32In(-255, 255);
+  }
+  offset.x = r.I32();
+  offset.y = r.I32();
+  seen_counter = r.I32In(0, 79);
+  wait_mark_counter = r.I32In(0, 239);
+  idle_ticks = r.I32In(0, INT32_MAX);
+  return r.ok();
+}
+
 }  // namespace vorane

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "base/byte_stream.h"
 #include "graphics/bmp.h"
 #include "graphics/plane.h"
 #include "port/host.h"
@@ -69,6 +71,21 @@ class Stage {
 
   // Hands MAIN to the platform, moved by `offset`.
   void Present();
+
+  // --- Snapshots ---
+  // The planes a snapshot keeps, in the order it keeps them: MAIN, GRAPH,
+  // the holding plane, the window layer and the three window pictures. The
+  // system pictures and the font come from the program's folder and are not
+  // kept.
+  static constexpr int kKeptPlanes = 7;
+  std::array<Plane*, kKeptPlanes> KeptPlanes();
+  // The size a kept plane must have; 0 x 0 for the window pictures, which
+  // may be any picture a scene loaded.
+  static std::pair<int, int> KeptPlaneSize(int i);
+  // The window records, the display offset and the indicators' counters.
+  void SaveState(ByteWriter& w) const;
+  // False when the bytes are cut short or out of range.
+  bool LoadState(ByteReader& r);
 
   // --- The planes ---
   Plane main{kScreenWidth, kScreenHeight};  // MAIN: the screen

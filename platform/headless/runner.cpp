@@ -19,6 +19,7 @@
 #include "base/sjtext.h"
 #include "check/game_checker.h"
 #include "engine/engine.h"
+#include "engine/snapshot.h"
 #include "graphics/png_io.h"
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/program_folder.h"
@@ -64,6 +65,9 @@ const char kUsage[] =
     "  --shot FILE.png      write the MAIN plane when the run stops\n"
     "  --shot-at T:FILE.png write the MAIN plane after tick T (repeatable)\n"
     "  --state FILE.json    write the final state\n"
+    "  --snapshot-at T:FILE write a snapshot of the whole game after tick T (repeatable)\n"
+    "  --resume FILE        go on from a snapshot: the run starts after the tick it was\n"
+    "                       taken at, with the input schedule and answers from there\n"
     "  --max-passes N       the cap on the passes of one tick: a game whose tick runs\n"
     "                       more is halted with the engine's report, as the desktop\n"
     "                       does (default 50000000; 0: no cap)\n";
@@ -89,6 +93,8 @@ struct Options {
   std::string save_dir;
   std::string shot;
   std::vector<std::pair<int64_t, std::string>> shots_at;
+  std::vector<std::pair<int64_t, std::string>> snapshots_at;
+  std::string resume;
   std::string state_file;
   int64_t max_passes = Engine::kDefaultMaxPasses;
   bool check = false;
@@ -167,6 +173,15 @@ int ParseArgs(int argc, char** argv, Options* o) {
           !ParseInt(v.substr(0, colon), &t) || colon + 1 >= v.size())
         return Usage("--shot-at takes T:FILE.png");
       o->shots_at.emplace_back(t, v.substr(colon + 1));
+    } else if (k == "--snapshot-at") {
+      int64_t t;
+      size_t colon;
+      if (!value(&v) || (colon = v.find(':')) == std::string::npos ||
+          !ParseInt(v.substr(0, colon), &t) || colon + 1 >= v.size())
+        return Usage("--snapshot-at takes T:FILE");
+      o->snapshots_at.emplace_back(t, v.substr(colon + 1));
+    } else if (k == "--resume") {
+      if (!value(&o->resume)) return Usage("--resume needs a file");
     } else if (k == "--state") {
       if (!value(&o->state_file)) return Usage("--state needs a file");
     } else if (k == "-h" || k == "--help") {
@@ -396,6 +411,32 @@ int RunHeadless(int argc, char** argv) {
   size_t next_event = 0;
   size_t next_answer = 0;
   int64_t ticks = 0;
+  if (!o.resume.empty()) {
+    // The runner's own place is kept in the snapshot's notes.
+    Snapshot snapshot;
+    std::string bytes;
+    SnapshotFault fault = SnapshotFault::kMissing;
+    if (ReadWholeFile(o.resume, &bytes)) fault = DecodeSnapshot(bytes, &snapshot);
+    if (fault == SnapshotFault::kNone) {
+      // What restoring does to the wave list happens at the tick it was taken.
+      if (!ParseInt(snapshot.Note("tick"), &ticks) || ticks < 0) ticks = 0;
+      host.tick = ticks;
+      // The run goes on exactly where it stopped, read flags and memo too.
+      fault = RestoreSnapshot(m, snapshot, PlayerRecords::kTake);
+    }
+    if (fault != SnapshotFault::kNone) {
+      std::cerr << "vorane-run: "
+                << SjisToUtf8(SnapshotFaultText(fault, WrapOsName(fs::absolute(o.resume).string()),
+                                                snapshot.title))
+                << "\n";
+      return 2;
+    }
+    int64_t answers = 0;
+    ParseInt(snapshot.Note("answers"), &answers);
+    next_answer = static_cast<size_t>(std::max<int64_t>(answers, 0));
+    host.hold_right = snapshot.Note("hold_right") == "1";
+    while (next_event < events.size() && events[next_event].tick <= ticks) ++next_event;
+  }
   int status = 1;
   std::string stop_note;
   auto shoot = [&](const std::string& file) {
@@ -403,7 +444,7 @@ int RunHeadless(int argc, char** argv) {
       std::cerr << "vorane-run: cannot write the picture " << file << "\n";
   };
 
-  for (int64_t t = 1; t <= o.ticks; ++t) {
+  for (int64_t t = ticks + 1; t <= o.ticks; ++t) {
     host.tick = t;
     for (; next_event < events.size() && events[next_event].tick == t; ++next_event) {
       const Event& e = events[next_event];
@@ -457,6 +498,14 @@ int RunHeadless(int argc, char** argv) {
       continue;
     }
     if (m.reports > 0) break;
+    // Snapshots of the ticks the run goes on from (not of a game that has
+    // just reported its end or an error).
+    for (const auto& s : o.snapshots_at)
+      if (s.first == t && !WriteSnapshotFile(m, WrapOsName(fs::absolute(s.second).string()),
+                                             {{"tick", std::to_string(t)},
+                                              {"answers", std::to_string(next_answer)},
+                                              {"hold_right", host.hold_right ? "1" : "0"}}))
+        std::cerr << "vorane-run: cannot write the snapshot " << s.second << "\n";
   }
   if (m.reports > 0) {
     if (m.session.game_ended) {
