@@ -19,6 +19,7 @@
 #include "base/sjtext.h"
 #include "check/game_checker.h"
 #include "engine/engine.h"
+#include "engine/quick_save.h"
 #include "engine/snapshot.h"
 #include "graphics/png_io.h"
 #include "platform/desktop/game_menu.h"
@@ -51,7 +52,8 @@ const char kUsage[] =
     "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"; actions: advance,\n"
     "                       hold right, release right, type TEXT, menu NAME, and\n"
     "                       key enter|up|down|escape (the keyword box) or key other\n"
-    "                       (any other key pressed on the main window)\n"
+    "                       (any other key pressed on the main window), quicksave, and\n"
+    "                       quickload [N] (the newest quick save, or quickN.vsnap)\n"
     "  --confirm yes|no     the answer to every confirmation box (default yes)\n"
     "  --save-on-prompt new|none   what the save dialog opened by SAVE does\n"
     "  --load-on-prompt NAME|selected|none  what the load dialog (menu mn_load) does:\n"
@@ -253,6 +255,12 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
         return bad("key takes enter, up, down, escape or other");
     } else if (action == "menu") {
       if (e.arg.empty()) return bad("menu needs an item name");
+    } else if (action == "quicksave") {
+      if (!e.arg.empty()) return bad("quicksave takes no argument");
+    } else if (action == "quickload") {
+      int64_t slot = 0;
+      if (!e.arg.empty() && (!ParseInt(e.arg, &slot) || slot < 1 || slot > kQuickSlots))
+        return bad("quickload takes a slot number from 1 to " + std::to_string(kQuickSlots));
     } else if (action != "type") {
       return bad("unknown action " + action);
     }
@@ -467,6 +475,12 @@ int RunHeadless(int argc, char** argv) {
           return 2;
         }
         m.RunMenuAction(*action);
+      } else if (e.action == "quicksave") {
+        QuickSave(m);
+      } else if (e.action == "quickload") {
+        int64_t slot = 0;
+        ParseInt(e.arg, &slot);
+        QuickLoad(m, static_cast<int>(slot));
       }
     }
     // A choice that waits takes the next answer, typed over the box and entered.

@@ -17,6 +17,7 @@
 //   caption "TEXT"
 //   stderr "TEXT"          standard error contains TEXT
 //   pixel T X Y B G R      MAIN pixel after tick T
+//   sameshot T U           MAIN after tick T is MAIN after tick U, pixel for pixel
 //   file PATH HEX          a file of the game copy holds exactly these bytes
 //   json PATH VALUE        a value of the state file: PATH like windows.0.open,
 //                          memo.1 or game_ini.COMMENT.1; VALUE a number, true,
@@ -213,6 +214,10 @@ void CheckRun(const RunPlan& run, const RunResult& r, const fs::path& game,
       EXPECT_EQ(static_cast<int>(px[0]), std::stoi(w[4]));
       EXPECT_EQ(static_cast<int>(px[1]), std::stoi(w[5]));
       EXPECT_EQ(static_cast<int>(px[2]), std::stoi(w[6]));
+    } else if (k == "sameshot") {
+      const std::string a = ReadFile(shot(std::stoll(w[1]))), b = ReadFile(shot(std::stoll(w[2])));
+      EXPECT_FALSE(a.empty()) << "no picture after tick " << w[1];
+      EXPECT_TRUE(a == b) << "the pictures after ticks " << w[1] << " and " << w[2] << " differ";
     } else if (k == "file") {
       std::string bytes = ReadFile(game / w[1]);
       std::string hex;

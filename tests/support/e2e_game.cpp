@@ -139,6 +139,7 @@ void Prepare(const fs::path& e2e_dir, const fs::path& data_dir, const std::strin
       run.schedule += line.substr(6) + "\n";
     } else {
       if (w[0] == "pixel") run.shot_ticks.insert(std::stoll(w[1]));
+      if (w[0] == "sameshot") run.shot_ticks.insert({std::stoll(w[1]), std::stoll(w[2])});
       run.checks.push_back(line);
     }
   }
