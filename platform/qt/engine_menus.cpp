@@ -78,6 +78,13 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
   help->addSeparator();
   Add(help, MainName(MenuAction::kAbout), QStringLiteral("About...(&A)"));
 
+  // Our own menu, last so that the others keep their places. F5 and F9 are
+  // the main window's keys, not shortcuts of the items: a shortcut would act
+  // while an edit box has the focus too.
+  QMenu* handy = bar_->addMenu(QStringLiteral("便利(&C)"));
+  Add(handy, kQuickSave, QStringLiteral("どこでもセーブ\tF5"));
+  Add(handy, kQuickLoad, QStringLiteral("どこでもロード…\tF9"));
+
   popup_ = new QMenu(window);
   struct PopupItem {
     const char* name;

@@ -25,6 +25,9 @@ class EngineMenus : public QObject {
   static constexpr char kZoomPrefix[] = "mn_zoom";  // mn_zoom1, mn_zoom2, mn_zoom3
   static constexpr char kSmooth[] = "mn_smooth";
   static constexpr char kMainMenu[] = "pop_mainmenu";
+  // Quick save and quick load (F5 and F9 on the main window).
+  static constexpr char kQuickSave[] = "mn_quicksave";
+  static constexpr char kQuickLoad[] = "mn_quickload";
   static constexpr int kMaxZoom = 3;
 
   // `window` receives the pop-up items, so their shortcuts work while the

@@ -28,6 +28,7 @@
 #include "platform/qt/memo_box.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/project_page.h"
+#include "platform/qt/quick_load_dialog.h"
 #include "platform/qt/screen_view.h"
 #include "platform/qt/tick_timer.h"
 #include "platform/sdl/sdl_wave_list.h"
@@ -82,6 +83,9 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   view_->SetWindowed(zoom_);
   view_->on_mouse_move = [this](QPoint p) { OnMouseMove(p); };
   menus_ = new EngineMenus(this, [this](const std::string& name) { Choose(name); });
+  choose_quick_slot = [this](const std::vector<QuickSlot>& saves) {
+    return ChooseQuickSlot(this, saves);
+  };
   timer_ = new TickTimer([this] { RunTick(); }, this);
 
   history_box_ = new MemoBox(view_);
@@ -223,6 +227,13 @@ void MainWindow::Choose(const std::string& name) {
   }
   if (name.rfind(EngineMenus::kZoomPrefix, 0) == 0) {
     SetZoom(std::atoi(name.c_str() + sizeof(EngineMenus::kZoomPrefix) - 1));
+    return;
+  }
+  if (name == EngineMenus::kQuickSave || name == EngineMenus::kQuickLoad) {
+    if (name == EngineMenus::kQuickSave)
+      QuickSaveNow();
+    else
+      QuickLoadNow(true);
     return;
   }
   if (name == EngineMenus::kMainMenu) {
@@ -385,12 +396,56 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
     AfterEngineCall();
     return;
   }
+  if ((key == Qt::Key_F5 || key == Qt::Key_F9) && e->modifiers() == Qt::NoModifier) {
+    if (key == Qt::Key_F5)
+      QuickSaveNow();
+    else
+      QuickLoadNow(false);
+    return;
+  }
   host_->keyboard().Press(key, e->modifiers(), false);
   const bool on_title = engine_->session.mode == kModeTitleWait;
   engine_->MainWindowKey(key == Qt::Key_Escape ? Engine::MainKey::kEscape
                                                : Engine::MainKey::kOther);
   // A key on the title screen opened the launcher; it is not the game's.
   if (on_title) host_->keyboard().Clear();
+  AfterEngineCall();
+}
+
+void MainWindow::QuickSaveNow() {
+  // A box opened inside a tick runs an event loop; the state is whole only
+  // between ticks.
+  if (in_tick_ || !engine_) return;
+  QuickSave(*engine_);
+  AfterEngineCall();
+}
+
+void MainWindow::QuickLoadNow(bool choose) {
+  if (in_tick_ || !engine_) return;
+  int number = 0;
+  if (choose) {
+    const QuickRefusal refusal = QuickLoadRefusal(engine_->session);
+    std::vector<QuickSlot> saves;
+    if (refusal == QuickRefusal::kNone) saves = ListQuickSlots(engine_->session.game.save_folder);
+    if (refusal != QuickRefusal::kNone || saves.empty()) {
+      host_->ShowWarning(
+          QuickRefusalText(refusal != QuickRefusal::kNone ? refusal : QuickRefusal::kNoSlot));
+      return;
+    }
+    // The game stands still while the player chooses.
+    const bool timer = engine_->timer_enabled();
+    engine_->SetTimer(false);
+    number = choose_quick_slot(saves);
+    if (number == 0) {
+      engine_->SetTimer(timer);
+      return;
+    }
+    if (!QuickLoad(*engine_, number)) engine_->SetTimer(timer);
+  } else {
+    QuickLoad(*engine_, number);
+  }
+  // The keys held when the load was asked for are not the restored game's.
+  host_->keyboard().Clear();
   AfterEngineCall();
 }
 

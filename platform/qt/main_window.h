@@ -4,6 +4,10 @@
 // event to the engine and shows what the engine holds; no game rule lives here.
 #pragma once
 
+#include "engine/quick_save.h"
+
+#include <functional>
+
 #include <QPoint>
 #include <QWidget>
 #include <filesystem>
@@ -64,6 +68,13 @@ class MainWindow : public QWidget {
   QLineEdit* spare_box() const { return spare_box_; }
   MemoBox* history_box() const { return history_box_; }
   MemoBox* memo_box() const { return memo_box_; }
+
+  // Chooses the quick save that "どこでもロード…" takes up: the slot number,
+  // or 0 for none. The dialog by default; tests put a stand-in here.
+  std::function<int(const std::vector<QuickSlot>&)> choose_quick_slot;
+  // F5 and F9 and the items of our own menu.
+  void QuickSaveNow();
+  void QuickLoadNow(bool choose);
 
   // Starts a game as the launcher does, skipping the title screen: the first
   // tick shows the title, then the game starts before the next.
