@@ -258,6 +258,30 @@ TEST_F(WindowOnX, ClientAreaEqualsVoraneRunAtTheSamePageAndSigtermKeepsTheReadMa
   EXPECT_EQ(runs, std::string("\x01\x00\x0f\x27", 4)) << "flag 1 read, 9999 unread";
 }
 
+// F5 on the window writes a quick save; after the game went on, F9 brings
+// the saved page back on the screen.
+TEST_F(WindowOnX, RealF5AndF9SaveAndBringBackThePage) {
+  const fs::path headless_game = MakeFolder("x-quick-headless", kGame);
+  const Plane page1 = Shot(headless_game, 300, "", "quick-page1");
+  const Plane page2 = Shot(headless_game, 600, "300 advance\n", "quick-page2");
+  ASSERT_NE(page1.px, page2.px);
+
+  const fs::path game = MakeFolder("x-quick", kGame);
+  const std::string window = StartVorane(game, "xtest");
+  ASSERT_FALSE(window.empty());
+  ExpectShows(window, page1, "quick-page1");
+  X({"xdotool", "key", "F5"});
+  const fs::path slot = game / "save" / "quick1.vsnap";
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(slot) && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(fs::exists(slot)) << "F5 wrote no quick save";
+  X({"xdotool", "key", "Return"});
+  ExpectShows(window, page2, "quick-page2");
+  X({"xdotool", "key", "F9"});
+  ExpectShows(window, page1, "quick-page1-again");
+}
+
 // A choice with a free-text slot over a message window: the keyword box is
 // shown on the picture, over the panel of the choices.
 const std::map<std::string, std::string> kChoiceGame = {
