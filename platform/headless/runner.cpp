@@ -20,6 +20,7 @@
 #include "check/game_checker.h"
 #include "engine/engine.h"
 #include "engine/quick_save.h"
+#include "engine/rollback.h"
 #include "engine/snapshot.h"
 #include "graphics/png_io.h"
 #include "platform/desktop/game_menu.h"
@@ -52,8 +53,10 @@ const char kUsage[] =
     "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"; actions: advance,\n"
     "                       hold right, release right, type TEXT, menu NAME, and\n"
     "                       key enter|up|down|escape (the keyword box) or key other\n"
-    "                       (any other key pressed on the main window), quicksave, and\n"
-    "                       quickload [N] (the newest quick save, or quickN.vsnap)\n"
+    "                       (any other key pressed on the main window), quicksave,\n"
+    "                       quickload [N] (the newest quick save, or quickN.vsnap),\n"
+    "                       back and forward (a page back or forward, as the wheel;\n"
+    "                       the pages are kept only when the schedule uses them)\n"
     "  --confirm yes|no     the answer to every confirmation box (default yes)\n"
     "  --save-on-prompt new|none   what the save dialog opened by SAVE does\n"
     "  --load-on-prompt NAME|selected|none  what the load dialog (menu mn_load) does:\n"
@@ -255,8 +258,8 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
         return bad("key takes enter, up, down, escape or other");
     } else if (action == "menu") {
       if (e.arg.empty()) return bad("menu needs an item name");
-    } else if (action == "quicksave") {
-      if (!e.arg.empty()) return bad("quicksave takes no argument");
+    } else if (action == "quicksave" || action == "back" || action == "forward") {
+      if (!e.arg.empty()) return bad(action + " takes no argument");
     } else if (action == "quickload") {
       int64_t slot = 0;
       if (!e.arg.empty() && (!ParseInt(e.arg, &slot) || slot < 1 || slot > kQuickSlots))
@@ -445,6 +448,12 @@ int RunHeadless(int argc, char** argv) {
     host.hold_right = snapshot.Note("hold_right") == "1";
     while (next_event < events.size() && events[next_event].tick <= ticks) ++next_event;
   }
+  // Taking the pages costs a snapshot each; a run that never steps back
+  // does without.
+  Rollback rollback;
+  const bool keep_pages = std::any_of(events.begin(), events.end(), [](const Event& e) {
+    return e.action == "back" || e.action == "forward";
+  });
   int status = 1;
   std::string stop_note;
   auto shoot = [&](const std::string& file) {
@@ -454,6 +463,7 @@ int RunHeadless(int argc, char** argv) {
 
   for (int64_t t = ticks + 1; t <= o.ticks; ++t) {
     host.tick = t;
+    bool turned = false;  // a page shown again by back or forward
     for (; next_event < events.size() && events[next_event].tick == t; ++next_event) {
       const Event& e = events[next_event];
       if (e.action == "advance")
@@ -481,10 +491,16 @@ int RunHeadless(int argc, char** argv) {
         int64_t slot = 0;
         ParseInt(e.arg, &slot);
         QuickLoad(m, static_cast<int>(slot));
+      } else if (e.action == "back") {
+        turned = rollback.Back(m) || turned;
+      } else if (e.action == "forward") {
+        turned = rollback.Forward(m) || turned;
       }
     }
-    // A choice that waits takes the next answer, typed over the box and entered.
-    if (m.choices.state == ChoiceMenu::kWaiting && !o.answers.empty()) {
+    // A choice that waits takes the next answer, typed over the box and
+    // entered; one shown again by back or forward only from the next tick on,
+    // so that the steps of the wheel pass it.
+    if (m.choices.state == ChoiceMenu::kWaiting && !o.answers.empty() && !turned) {
       if (next_answer >= o.answers.size()) {
         stop_note = "the answers ran out while a choice was waiting";
         break;
@@ -497,6 +513,7 @@ int RunHeadless(int argc, char** argv) {
     // of the engine; scheduled input still arrives.
     if (m.timer_enabled()) m.Tick();
     host.EndTick();
+    if (keep_pages) rollback.AfterTick(m);
     ticks = t;
     for (const auto& s : o.shots_at)
       if (s.first == t) shoot(s.second);

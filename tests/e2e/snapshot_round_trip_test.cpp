@@ -141,8 +141,18 @@ TEST_P(SnapshotRoundTrip, ResumedRunEndsAsTheWholeRun) {
     // The tick the whole run stopped after: a run to T stops as the whole
     // run does only before it.
     const int64_t last = vtest::ParseJson(whole.state)["ticks"].i();
+    // The pages the wheel steps through are the runner's memory of the run,
+    // not part of the game's state: a run resumed before a step back has
+    // none to step to.
+    int64_t last_turn = 0;
+    std::istringstream schedule(p.runs[n].schedule);
+    for (std::string line; std::getline(schedule, line);) {
+      const std::vector<std::string> w = vtest::Words(line);
+      if (w.size() >= 2 && (w[1] == "back" || w[1] == "forward"))
+        last_turn = std::max<int64_t>(last_turn, std::stoll(w[0]));
+    }
     for (int64_t t : ticks) {
-      if (t >= last) continue;
+      if (t >= last || t < last_turn) continue;
       SCOPED_TRACE("resumed after tick " + std::to_string(t));
       PutBackPlayerFiles(before, p.game);
       const std::string to_t = std::to_string(t);
