@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <iostream>
 
@@ -198,6 +199,7 @@ void MainWindow::RunTick() {
   if (in_tick_ || !engine_) return;
   in_tick_ = true;
   engine_->Tick();
+  rollback_.AfterTick(*engine_);
   in_tick_ = false;
   AfterEngineCall();
   if (deferred_waves_ && !deferred_waves_->opened() && !sound_open_pending_) {
@@ -403,6 +405,10 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
       QuickLoadNow(false);
     return;
   }
+  if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && e->modifiers() == Qt::NoModifier) {
+    TurnPage(key == Qt::Key_PageUp);
+    return;
+  }
   host_->keyboard().Press(key, e->modifiers(), false);
   const bool on_title = engine_->session.mode == kModeTitleWait;
   engine_->MainWindowKey(key == Qt::Key_Escape ? Engine::MainKey::kEscape
@@ -410,6 +416,20 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
   // A key on the title screen opened the launcher; it is not the game's.
   if (on_title) host_->keyboard().Clear();
   AfterEngineCall();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* e) {
+  // A wheel turns in steps of 120; a touchpad sends parts of one.
+  wheel_steps_ += e->angleDelta().y();
+  e->accept();
+  for (; wheel_steps_ >= 120; wheel_steps_ -= 120) TurnPage(true);
+  for (; wheel_steps_ <= -120; wheel_steps_ += 120) TurnPage(false);
+}
+
+void MainWindow::TurnPage(bool back) {
+  // The pages are whole only between ticks.
+  if (in_tick_ || !engine_) return;
+  if (back ? rollback_.Back(*engine_) : rollback_.Forward(*engine_)) AfterEngineCall();
 }
 
 void MainWindow::QuickSaveNow() {

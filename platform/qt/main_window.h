@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/quick_save.h"
+#include "engine/rollback.h"
 
 #include <functional>
 
@@ -75,6 +76,9 @@ class MainWindow : public QWidget {
   // F5 and F9 and the items of our own menu.
   void QuickSaveNow();
   void QuickLoadNow(bool choose);
+  // The wheel and Page Up / Page Down: a page back or forward.
+  void TurnPage(bool back);
+  const Rollback& rollback() const { return rollback_; }
 
   // Starts a game as the launcher does, skipping the title screen: the first
   // tick shows the title, then the game starts before the next.
@@ -104,6 +108,7 @@ class MainWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
@@ -161,6 +166,8 @@ class MainWindow : public QWidget {
   std::unique_ptr<GameController> controller_;
   std::unique_ptr<InputMethodSwitch> input_method_;
   std::unique_ptr<QtHost> host_;
+  Rollback rollback_;
+  int wheel_steps_ = 0;             // the wheel's turn not yet a whole step (1/120 of one)
   std::unique_ptr<Engine> engine_;  // last: it goes first, while all it uses still exists
 };
 
