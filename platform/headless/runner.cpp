@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "graphics/png_io.h"
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/program_folder.h"
+#include "platform/headless/game_watcher.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/new_game.h"
 #include "save/save_list.h"
@@ -73,6 +76,13 @@ const char kUsage[] =
     "  --snapshot-at T:FILE write a snapshot of the whole game after tick T (repeatable)\n"
     "  --resume FILE        go on from a snapshot: the run starts after the tick it was\n"
     "                       taken at, with the input schedule and answers from there\n"
+    "  --record FILE        write the input of the run to FILE as an input schedule\n"
+    "                       (the answers typed in, --auto and --fast too)\n"
+    "  --replay FILE        play a run written by --record again\n"
+    "  --watch              when a script, list, picture or the game menu file of the\n"
+    "                       game changes on disk, start the game again with the new\n"
+    "                       files and replay the input so far, back to the same page\n"
+    "                       (or to where the change makes the play differ)\n"
     "  --max-passes N       the cap on the passes of one tick: a game whose tick runs\n"
     "                       more is halted with the engine's report, as the desktop\n"
     "                       does (default 50000000; 0: no cap)\n";
@@ -100,6 +110,8 @@ struct Options {
   std::vector<std::pair<int64_t, std::string>> shots_at;
   std::vector<std::pair<int64_t, std::string>> snapshots_at;
   std::string resume;
+  std::string record;
+  bool watch = false;
   std::string state_file;
   int64_t max_passes = Engine::kDefaultMaxPasses;
   bool check = false;
@@ -185,6 +197,12 @@ int ParseArgs(int argc, char** argv, Options* o) {
           !ParseInt(v.substr(0, colon), &t) || colon + 1 >= v.size())
         return Usage("--snapshot-at takes T:FILE");
       o->snapshots_at.emplace_back(t, v.substr(colon + 1));
+    } else if (k == "--record") {
+      if (!value(&o->record) || o->record.empty()) return Usage("--record needs a file");
+    } else if (k == "--replay") {
+      if (!value(&o->input_file) || o->input_file.empty()) return Usage("--replay needs a file");
+    } else if (k == "--watch") {
+      o->watch = true;
     } else if (k == "--resume") {
       if (!value(&o->resume)) return Usage("--resume needs a file");
     } else if (k == "--state") {
@@ -206,6 +224,9 @@ int ParseArgs(int argc, char** argv, Options* o) {
     return 0;
   }
   if (o->game.empty()) return Usage("no GAME given");
+  // A recorded or watched run must be replayable from the start of the game.
+  if ((!o->record.empty() || o->watch) && (!o->resume.empty() || !o->load_file.empty()))
+    return Usage("--record and --watch play from the start: not with --resume or --load");
   return 0;
 }
 
@@ -230,8 +251,11 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
       *why = file + ":" + std::to_string(n) + ": " + what;
       return false;
     };
-    if (!ParseInt(tick_s, &e.tick) || e.tick < 1) return bad("the tick must be a number from 1");
+    if (!ParseInt(tick_s, &e.tick) || e.tick < 0) return bad("the tick must be a number from 1");
     if (!(ss >> action)) return bad("an action is missing");
+    // The options of a recorded run come first, at tick 0.
+    if (e.tick == 0 && action != "set") return bad("the tick must be a number from 1");
+    if (e.tick != 0 && action == "set") return bad("set comes at tick 0");
     std::string rest;
     std::getline(ss, rest);
     size_t start = rest.find_first_not_of(" \t");
@@ -264,6 +288,8 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
       int64_t slot = 0;
       if (!e.arg.empty() && (!ParseInt(e.arg, &slot) || slot < 1 || slot > kQuickSlots))
         return bad("quickload takes a slot number from 1 to " + std::to_string(kQuickSlots));
+    } else if (action == "set") {
+      if (e.arg != "auto" && e.arg != "fast") return bad("set takes auto or fast");
     } else if (action != "type") {
       return bad("unknown action " + action);
     }
@@ -376,6 +402,10 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
+  return RunHeadless(argc, argv, RunHooks{});
+}
+
+int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
   Options o;
   if (int rc = ParseArgs(argc, argv, &o)) return rc;
   if (!o.new_game.empty())
@@ -393,33 +423,47 @@ int RunHeadless(int argc, char** argv) {
   }
   if (o.check) return CheckGameAndPrint(game.folder, game.start_file, std::cout, std::cerr);
 
-  HeadlessHost host;
-  host.confirm_answer = o.confirm;
-  if (o.keep_playing) host.log_limit = 1000;
-  host.save_prompt = o.save_prompt;
-  host.load_prompt = o.load_prompt;
-  host.auto_advance = o.auto_advance;
-  host.echo_log = true;
+  for (const Event& e : events) {
+    if (e.action != "set") continue;
+    (e.arg == "auto" ? o.auto_advance : o.fast) = true;
+  }
 
   EngineConfig cfg;
   cfg.program_dir =
       EngineFolder(o.program_dir.empty() ? FindProgramFolder() : fs::absolute(o.program_dir));
   cfg.exe_name = "vorane-run";
   cfg.save_root = o.save_dir.empty() ? DefaultSaveRoot() : fs::absolute(o.save_dir);
-  Engine m(host, cfg);
-  m.max_passes = o.max_passes;
-  m.session.menu.fast = o.fast;
 
-  // The first timer event loads the title screen; the launcher then starts the
-  // game between ticks. Neither counts as a tick of the game.
-  m.Tick();
-  host.sounds.push_back({0, "select", "play", "null"});
-  m.StartGame(game.title, game.start_file, game.folder);
+  // The play: its host and engine, made again from the start when the game
+  // changes on disk.
+  std::unique_ptr<HeadlessHost> host;
+  std::unique_ptr<Engine> engine;
+  auto start_play = [&] {
+    engine.reset();
+    host = std::make_unique<HeadlessHost>();
+    host->confirm_answer = o.confirm;
+    if (o.keep_playing) host->log_limit = 1000;
+    host->save_prompt = o.save_prompt;
+    host->load_prompt = o.load_prompt;
+    host->auto_advance = o.auto_advance;
+    host->echo_log = true;
+    engine = std::make_unique<Engine>(*host, cfg);
+    engine->max_passes = o.max_passes;
+    engine->session.menu.fast = o.fast;
+    // The first timer event loads the title screen; the launcher then starts
+    // the game between ticks. Neither counts as a tick of the game.
+    engine->Tick();
+    host->sounds.push_back({0, "select", "play", "null"});
+    engine->StartGame(game.title, game.start_file, game.folder);
+  };
+  start_play();
   if (!o.load_file.empty()) {
-    m.LoadSaveFile(WrapOsName(fs::absolute(o.load_file).string()));
+    engine->LoadSaveFile(WrapOsName(fs::absolute(o.load_file).string()));
   }
 
-  size_t next_event = 0;
+  // The options at tick 0 are in place already.
+  size_t next_event = static_cast<size_t>(
+      std::count_if(events.begin(), events.end(), [](const Event& e) { return e.tick == 0; }));
   size_t next_answer = 0;
   int64_t ticks = 0;
   if (!o.resume.empty()) {
@@ -431,9 +475,9 @@ int RunHeadless(int argc, char** argv) {
     if (fault == SnapshotFault::kNone) {
       // What restoring does to the wave list happens at the tick it was taken.
       if (!ParseInt(snapshot.Note("tick"), &ticks) || ticks < 0) ticks = 0;
-      host.tick = ticks;
+      host->tick = ticks;
       // The run goes on exactly where it stopped, read flags and memo too.
-      fault = RestoreSnapshot(m, snapshot, PlayerRecords::kTake);
+      fault = RestoreSnapshot(*engine, snapshot, PlayerRecords::kTake);
     }
     if (fault != SnapshotFault::kNone) {
       std::cerr << "vorane-run: "
@@ -445,7 +489,7 @@ int RunHeadless(int argc, char** argv) {
     int64_t answers = 0;
     ParseInt(snapshot.Note("answers"), &answers);
     next_answer = static_cast<size_t>(std::max<int64_t>(answers, 0));
-    host.hold_right = snapshot.Note("hold_right") == "1";
+    host->hold_right = snapshot.Note("hold_right") == "1";
     while (next_event < events.size() && events[next_event].tick <= ticks) ++next_event;
   }
   // Taking the pages costs a snapshot each; a run that never steps back
@@ -457,46 +501,127 @@ int RunHeadless(int argc, char** argv) {
   int status = 1;
   std::string stop_note;
   auto shoot = [&](const std::string& file) {
-    if (!WritePng(file, m.stage.main))
+    if (!WritePng(file, engine->stage.main))
       std::cerr << "vorane-run: cannot write the picture " << file << "\n";
   };
 
-  for (int64_t t = ticks + 1; t <= o.ticks; ++t) {
-    host.tick = t;
-    bool turned = false;  // a page shown again by back or forward
-    for (; next_event < events.size() && events[next_event].tick == t; ++next_event) {
-      const Event& e = events[next_event];
-      if (e.action == "advance")
-        host.PressAdvance();
-      else if (e.action == "hold")
-        host.hold_right = true;
-      else if (e.action == "release")
-        host.hold_right = false;
-      else if (e.action == "type")
-        m.choices.TypeText(Utf8ToSjis(e.arg));
-      else if (e.action == "key" && e.arg == "other")
-        m.OnKeyPress();
-      else if (e.action == "key")
-        m.choices.PressKey(e.arg);
-      else if (e.action == "menu") {
-        const std::optional<MenuAction> action = MenuActionNamed(e.arg);
-        if (!action) {
-          std::cerr << "vorane-run: unknown menu item " << e.arg << "\n";
-          return 2;
-        }
-        m.RunMenuAction(*action);
-      } else if (e.action == "quicksave") {
-        QuickSave(m);
-      } else if (e.action == "quickload") {
-        int64_t slot = 0;
-        ParseInt(e.arg, &slot);
-        QuickLoad(m, static_cast<int>(slot));
-      } else if (e.action == "back") {
-        turned = rollback.Back(m) || turned;
-      } else if (e.action == "forward") {
-        turned = rollback.Forward(m) || turned;
+  // The input the play has had since the start of the game, by the tick of
+  // the play (what --record writes and a reload replays), and the pages it
+  // has shown, to tell where a replay after a change goes another way.
+  std::vector<Event> played;
+  for (const Event& e : events)
+    if (e.action == "set") played.push_back(e);
+  if (o.auto_advance &&
+      std::none_of(played.begin(), played.end(), [](const Event& e) { return e.arg == "auto"; }))
+    played.push_back({0, "set", "auto"});
+  if (o.fast &&
+      std::none_of(played.begin(), played.end(), [](const Event& e) { return e.arg == "fast"; }))
+    played.push_back({0, "set", "fast"});
+  std::vector<Rollback::Mark> pages_seen;
+  Rollback::Mark last_mark;
+  int64_t play_tick = ticks;
+
+  // One input to the play; false for a menu item that does not exist.
+  auto apply = [&](const Event& e, bool* turned) {
+    Engine& m = *engine;
+    if (e.action == "advance")
+      host->PressAdvance();
+    else if (e.action == "hold")
+      host->hold_right = true;
+    else if (e.action == "release")
+      host->hold_right = false;
+    else if (e.action == "type")
+      m.choices.TypeText(Utf8ToSjis(e.arg));
+    else if (e.action == "key" && e.arg == "other")
+      m.OnKeyPress();
+    else if (e.action == "key")
+      m.choices.PressKey(e.arg);
+    else if (e.action == "menu") {
+      const std::optional<MenuAction> action = MenuActionNamed(e.arg);
+      if (!action) {
+        std::cerr << "vorane-run: unknown menu item " << e.arg << "\n";
+        return false;
+      }
+      m.RunMenuAction(*action);
+    } else if (e.action == "quicksave") {
+      QuickSave(m);
+    } else if (e.action == "quickload") {
+      int64_t slot = 0;
+      ParseInt(e.arg, &slot);
+      QuickLoad(m, static_cast<int>(slot));
+    } else if (e.action == "back") {
+      *turned = rollback.Back(m) || *turned;
+    } else if (e.action == "forward") {
+      *turned = rollback.Forward(m) || *turned;
+    }
+    if (e.action != "set") played.push_back({play_tick, e.action, e.arg});
+    return true;
+  };
+  // After each tick of the play: the pages it shows.
+  auto after_tick = [&] {
+    host->EndTick();
+    if (keep_pages) rollback.AfterTick(*engine);
+    const Rollback::Mark mark = Rollback::PageMark(*engine);
+    if (mark.kind != 0 && mark != last_mark) pages_seen.push_back(mark);
+    last_mark = mark;
+  };
+  // Starts the game again with the files as they are now and replays its
+  // input at full speed, back to the tick it was at, or to the first page
+  // that is not the one shown there before.
+  auto reload = [&] {
+    const std::vector<Event> old_played = std::move(played);
+    const std::vector<Rollback::Mark> old_pages = std::move(pages_seen);
+    const int64_t until = play_tick;
+    played.clear();
+    pages_seen.clear();
+    last_mark = {};
+    rollback.Clear();
+    start_play();
+    for (const Event& e : old_played)
+      if (e.action == "set") played.push_back(e);
+    size_t k = 0;
+    int64_t differs_at = -1;
+    for (play_tick = 1; play_tick <= until; ++play_tick) {
+      host->tick = play_tick;
+      bool turned = false;
+      for (; k < old_played.size() && old_played[k].tick <= play_tick; ++k)
+        if (old_played[k].tick == play_tick) apply(old_played[k], &turned);
+      if (engine->close_requested) break;
+      if (engine->timer_enabled()) engine->Tick();
+      after_tick();
+      const size_t n = pages_seen.size();
+      const bool other_page =
+          n > 0 && (n > old_pages.size() || pages_seen[n - 1].kind != old_pages[n - 1].kind ||
+                    pages_seen[n - 1].mode != old_pages[n - 1].mode ||
+                    pages_seen[n - 1].scene_path != old_pages[n - 1].scene_path);
+      if (other_page || engine->reports > 0) {
+        differs_at = play_tick;
+        break;
       }
     }
+    if (differs_at < 0 && pages_seen.size() != old_pages.size()) differs_at = until;
+    play_tick = std::min(play_tick, until);
+    if (differs_at >= 0) {
+      std::cerr << "vorane-run: the game changed on disk; the replay goes another way at tick "
+                << differs_at << "\n";
+      engine->caption += SJ(" - 変更でここから進行が変わりました");
+      host->SetCaption(engine->caption);
+    } else {
+      std::cerr << "vorane-run: the game changed on disk; replayed to tick " << until << "\n";
+    }
+    if (hooks.reloaded) hooks.reloaded(play_tick, differs_at < 0);
+  };
+  std::optional<GameWatcher> watcher;
+  if (o.watch)
+    watcher.emplace(game.file.parent_path(), ResolvePath(engine->session.game.save_folder));
+
+  for (int64_t t = ticks + 1; t <= o.ticks; ++t) {
+    Engine& m = *engine;
+    ++play_tick;
+    host->tick = play_tick;
+    bool turned = false;  // a page shown again by back or forward
+    for (; next_event < events.size() && events[next_event].tick == t; ++next_event)
+      if (!apply(events[next_event], &turned)) return 2;
     // A choice that waits takes the next answer, typed over the box and
     // entered; one shown again by back or forward only from the next tick on,
     // so that the steps of the wheel pass it.
@@ -505,15 +630,14 @@ int RunHeadless(int argc, char** argv) {
         stop_note = "the answers ran out while a choice was waiting";
         break;
       }
-      m.choices.TypeText(Utf8ToSjis(o.answers[next_answer++]));
-      m.choices.PressKey("enter");
+      apply({t, "type", o.answers[next_answer++]}, &turned);
+      apply({t, "key", "enter"}, &turned);
     }
     if (m.close_requested) break;
     // While the timer is off (the memo is open, say) time passes without ticks
     // of the engine; scheduled input still arrives.
     if (m.timer_enabled()) m.Tick();
-    host.EndTick();
-    if (keep_pages) rollback.AfterTick(m);
+    after_tick();
     ticks = t;
     for (const auto& s : o.shots_at)
       if (s.first == t) shoot(s.second);
@@ -535,9 +659,20 @@ int RunHeadless(int argc, char** argv) {
       if (s.first == t && !WriteSnapshotFile(m, WrapOsName(fs::absolute(s.second).string()),
                                              {{"tick", std::to_string(t)},
                                               {"answers", std::to_string(next_answer)},
-                                              {"hold_right", host.hold_right ? "1" : "0"}}))
+                                              {"hold_right", host->hold_right ? "1" : "0"}}))
         std::cerr << "vorane-run: cannot write the snapshot " << s.second << "\n";
+    if (hooks.after_tick) hooks.after_tick(t);
+    if (watcher && watcher->Changed()) reload();
   }
+  if (!o.record.empty()) {
+    std::ostringstream log;
+    log << "# vorane-run input: vorane-run --replay FILE GAME plays it again\n";
+    for (const Event& e : played)
+      log << e.tick << ' ' << e.action << (e.arg.empty() ? "" : " ") << e.arg << "\n";
+    if (!WriteFileAtomic(o.record, log.str()))
+      std::cerr << "vorane-run: cannot write the input record " << o.record << "\n";
+  }
+  Engine& m = *engine;
   if (m.reports > 0) {
     if (m.session.game_ended) {
       status = 0;
@@ -553,7 +688,7 @@ int RunHeadless(int argc, char** argv) {
     std::cerr << "vorane-run: " << stop_note << "\n";
   }
   if (!o.shot.empty()) shoot(o.shot);
-  if (!o.state_file.empty()) WriteState(o.state_file, m, host, ticks);
+  if (!o.state_file.empty()) WriteState(o.state_file, m, *host, ticks);
   if (status == 0)
     std::cout << "The game reached END after " << ticks << " ticks.\n";
   else if (status == 1 && stop_note.empty())
