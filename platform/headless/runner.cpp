@@ -164,6 +164,7 @@ int ParseArgs(int argc, char** argv, Options* o) {
       if (!value(&v)) return Usage("--answer needs a text");
       o->answers.push_back(v);
     } else if (k == "--input") {
+      if (!o->input_file.empty()) return Usage("--replay and --input: one schedule only");
       if (!value(&o->input_file)) return Usage("--input needs a file");
     } else if (k == "--confirm") {
       if (!value(&v) || (v != "yes" && v != "no")) return Usage("--confirm takes yes or no");
@@ -202,6 +203,7 @@ int ParseArgs(int argc, char** argv, Options* o) {
     } else if (k == "--record") {
       if (!value(&o->record) || o->record.empty()) return Usage("--record needs a file");
     } else if (k == "--replay") {
+      if (!o->input_file.empty()) return Usage("--replay and --input: one schedule only");
       if (!value(&o->input_file) || o->input_file.empty()) return Usage("--replay needs a file");
     } else if (k == "--watch") {
       o->watch = true;

@@ -119,6 +119,13 @@ TEST_F(Reload, ReplayRefusesABadRecord) {
     Spit(work_ / "bad.rec", text);
     EXPECT_EQ(Run({"--replay", (work_ / "bad.rec").string(), "--ticks", "10"}, game), 2);
   }
+  // One schedule only.
+  Spit(work_ / "good.rec", "5 advance\n");
+  EXPECT_EQ(Run({"--replay", (work_ / "good.rec").string(), "--input", (work_ / "clicks").string(),
+                 "--ticks", "10"},
+                game),
+            2);
+  EXPECT_EQ(Run({"--replay", (work_ / "good.rec").string(), "--ticks", "10"}, game), 1);
   // A record is of a play from the start.
   EXPECT_EQ(Run({"--record", (work_ / "r").string(), "--resume", (work_ / "x").string()}, game), 2);
   EXPECT_FALSE(fs::exists(work_ / "r"));
