@@ -15,8 +15,10 @@ bool GameWatcher::Watched(const fs::path& file) {
   std::string ext = file.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".txt" || ext == ".vora3" || ext == ".bmp" || ext == ".png" || ext == ".jpg" ||
-         ext == ".jpeg";
+  // Scripts, keyword files and lists are .txt; picture lists .gll and
+  // graphic scripts .gsp.
+  return ext == ".txt" || ext == ".gll" || ext == ".gsp" || ext == ".vora3" || ext == ".bmp" ||
+         ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
 std::map<std::string, GameWatcher::Seen> GameWatcher::Scan() const {

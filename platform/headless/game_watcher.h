@@ -1,6 +1,6 @@
-// Notices when the files an author edits change on disk: the scripts and
-// lists (.txt), the game menu file and the pictures of a game folder and the
-// folders below it. Files the game writes itself (saves, read flags, game.ini,
+// Notices when the files an author edits change on disk: the scripts, lists
+// and graphic scripts, the game menu file and the pictures of a game folder
+// and the folders below it. Files the game writes itself (saves, read flags, game.ini,
 // quick saves) are not watched, or a save would reload the game.
 #pragma once
 
