@@ -99,6 +99,7 @@ TEST_F(Reload, ARecordedPlayReplaysToTheSameStateAndPictures) {
     args.insert(args.end(), {"--record", record.string()});
     for (const std::string& a : outputs("a")) args.push_back(a);
     const int status = Run(args, first);
+    EXPECT_LE(status, 1);  // played: to the end or to the last tick
     std::vector<std::string> replay = {"--replay", record.string()};
     for (const std::string& a : outputs("b")) replay.push_back(a);
     EXPECT_EQ(Run(replay, again), status);
@@ -107,6 +108,7 @@ TEST_F(Reload, ARecordedPlayReplaysToTheSameStateAndPictures) {
     EXPECT_EQ(State(work_ / (tag + "b.json"), again), a);
     // The play went through a choice, so an answer is in the record.
     EXPECT_NE(Slurp(record).find(" key enter\n"), std::string::npos);
+    ASSERT_FALSE(Slurp(work_ / (tag + "a-700.png")).empty());
     EXPECT_TRUE(Slurp(work_ / (tag + "b-700.png")) == Slurp(work_ / (tag + "a-700.png")));
     EXPECT_TRUE(Slurp(work_ / (tag + "b.png")) == Slurp(work_ / (tag + "a.png")));
   }
@@ -194,6 +196,7 @@ TEST_F(Reload, AnEditedSceneIsShownAtThePageThePlayerStandsOn) {
     if (c.same_place) {
       // As if the edited game had been played from the start.
       EXPECT_EQ(State(work_ / (tag + "w.json"), watched), State(work_ / (tag + "e.json"), edited));
+      ASSERT_FALSE(Slurp(work_ / (tag + "e.png")).empty());
       EXPECT_TRUE(Slurp(work_ / (tag + "w.png")) == Slurp(work_ / (tag + "e.png")));
       bool shown = false;
       for (const vtest::Json& line : w["history"].arr)
