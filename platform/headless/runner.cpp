@@ -22,6 +22,7 @@
 #include "check/game_checker.h"
 #include "engine/engine.h"
 #include "engine/quick_save.h"
+#include "engine/replay.h"
 #include "engine/rollback.h"
 #include "engine/snapshot.h"
 #include "graphics/png_io.h"
@@ -89,11 +90,8 @@ const char kUsage[] =
     "                       more is halted with the engine's report, as the desktop\n"
     "                       does (default 50000000; 0: no cap)\n";
 
-struct Event {
-  int64_t tick;
-  std::string action;  // advance, hold, release, type, key, menu
-  std::string arg;     // UTF-8
-};
+// action: advance, hold, release, type, key, menu, ...; arg: UTF-8.
+using Event = PlayedInput;
 
 struct Options {
   int64_t ticks = 1000000;
@@ -521,8 +519,7 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
   if (o.fast &&
       std::none_of(played.begin(), played.end(), [](const Event& e) { return e.arg == "fast"; }))
     played.push_back({0, "set", "fast"});
-  std::vector<Rollback::Mark> pages_seen;
-  Rollback::Mark last_mark;
+  PageTrail pages_seen;
   int64_t play_tick = ticks;
 
   // One input to the play; false for a menu item that does not exist.
@@ -565,20 +562,17 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
   auto after_tick = [&] {
     host->EndTick();
     if (keep_pages) rollback.AfterTick(*engine);
-    const Rollback::Mark mark = Rollback::PageMark(*engine);
-    if (mark.kind != 0 && mark != last_mark) pages_seen.push_back(mark);
-    last_mark = mark;
+    pages_seen.AfterTick(*engine);
   };
   // Starts the game again with the files as they are now and replays its
   // input at full speed, back to the tick it was at, or to the first page
   // that is not the one shown there before.
   auto reload = [&] {
     const std::vector<Event> old_played = std::move(played);
-    const std::vector<Rollback::Mark> old_pages = std::move(pages_seen);
+    const PageTrail old_pages = std::move(pages_seen);
     const int64_t until = play_tick;
     played.clear();
-    pages_seen.clear();
-    last_mark = {};
+    pages_seen.Clear();
     rollback.Clear();
     start_play();
     for (const Event& e : old_played)
@@ -593,12 +587,7 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
       if (engine->close_requested) break;
       if (engine->timer_enabled()) engine->Tick();
       after_tick();
-      const size_t n = pages_seen.size();
-      const bool other_page =
-          n > 0 && (n > old_pages.size() || pages_seen[n - 1].kind != old_pages[n - 1].kind ||
-                    pages_seen[n - 1].mode != old_pages[n - 1].mode ||
-                    pages_seen[n - 1].scene_path != old_pages[n - 1].scene_path);
-      if (other_page || engine->reports > 0) {
+      if (pages_seen.LeftTrail(old_pages) || engine->reports > 0) {
         differs_at = play_tick;
         break;
       }
