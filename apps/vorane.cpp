@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
   window.Centre();
   window.activateWindow();
   if (o.full_screen) window.ToggleFullScreen();
+  window.WatchGame(o.watch);
   if (!o.game.empty()) window.StartGame(game);
 
   // A request to stop (SIGTERM at logout, SIGINT, SIGHUP) leaves every event

@@ -11,6 +11,10 @@ const char kDesktopUsage[] =
     "  --save-dir DIR       where a game whose folder cannot be written keeps its saves,\n"
     "                       read flags, memo and game.ini (default\n"
     "                       $XDG_DATA_HOME/vorane/saves, or ~/.local/share/vorane/saves)\n"
+    "  --watch              when a script, list, picture or the game menu file of\n"
+    "                       GAME changes on disk, start it again with the new files\n"
+    "                       and replay the play so far, back to the same page (or to\n"
+    "                       where the change makes it differ); Ctrl+R does it at once\n"
     "  --fullscreen         start in full screen\n"
     "  --zoom N             show the picture N times as large in the window (1, 2 or 3)\n"
     "  --max-passes N       the cap on the passes of one tick (default: the engine's\n"
@@ -34,6 +38,8 @@ bool ParseDesktopArgs(const std::vector<std::string>& a, DesktopOptions* o, std:
     } else if (k == "--save-dir") {
       if (i + 1 >= a.size() || a[i + 1].empty()) return fail("--save-dir needs a folder");
       o->save_dir = a[++i];
+    } else if (k == "--watch") {
+      o->watch = true;
     } else if (k == "--fullscreen") {
       o->full_screen = true;
     } else if (k == "--zoom") {

@@ -1,6 +1,6 @@
 // The command line of the desktop engine:
 //   vorane [--program-dir DIR] [--save-dir DIR] [--fullscreen] [--zoom N] [--max-passes N]
-//          [GAME]
+//          [--watch] [GAME]
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ struct DesktopOptions {
   std::string game;         // a game menu file or a folder holding one; empty: the title screen
   bool help = false;
   std::string save_dir;  // empty: the player's data folder
+  bool watch = false;    // reload GAME when its files change on disk
 };
 
 // Reads the arguments after the program's name. False with *why for bad usage.

@@ -84,6 +84,11 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
   QMenu* handy = bar_->addMenu(QStringLiteral("便利(&C)"));
   Add(handy, kQuickSave, QStringLiteral("どこでもセーブ\tF5"));
   Add(handy, kQuickLoad, QStringLiteral("どこでもロード…\tF9"));
+  // A shortcut of the window, like the pop-up's Ctrl keys: it acts while an
+  // edit box has the focus too, as no answer is typed with Ctrl.
+  QAction* reload = Add(handy, kReload, QStringLiteral("再読み込み(&R)"));
+  reload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  window->addAction(reload);
 
   popup_ = new QMenu(window);
   struct PopupItem {
@@ -178,7 +183,9 @@ void EngineMenus::LetShortcutsPast(QWidget* box) {
 bool EngineMenus::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* a : popup_->actions()) {
+    QList<QAction*> shortcuts = popup_->actions();
+    shortcuts.append(items_[kReload]);
+    for (const QAction* a : shortcuts) {
       if (a->shortcut().isEmpty() || a->shortcut().matches(pressed) != QKeySequence::ExactMatch)
         continue;
       // Left unaccepted and kept from the box, the key goes to the shortcut.

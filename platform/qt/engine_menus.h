@@ -28,6 +28,9 @@ class EngineMenus : public QObject {
   // Quick save and quick load (F5 and F9 on the main window).
   static constexpr char kQuickSave[] = "mn_quicksave";
   static constexpr char kQuickLoad[] = "mn_quickload";
+  // The game started again with its files as they are on disk now, and
+  // played back to where the player stands (Ctrl+R).
+  static constexpr char kReload[] = "mn_reload";
   static constexpr int kMaxZoom = 3;
 
   // `window` receives the pop-up items, so their shortcuts work while the

@@ -17,9 +17,12 @@
 
 #include "base/paths.h"
 #include "base/sjis.h"
+#include "base/sjtext.h"
 #include "engine/engine.h"
+#include "engine/snapshot.h"
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/opener.h"
+#include "platform/headless/game_watcher.h"
 #include "platform/qt/deferred_wave_list.h"
 #include "platform/qt/engine_menus.h"
 #include "platform/qt/game_controller.h"
@@ -155,6 +158,7 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   };
   host_ = std::make_unique<QtHost>(*this, *boxes_, *waves_, std::move(opener), controller_.get());
   host_->reset_pause_ms = o.reset_pause_ms;
+  host_->record = [this](const char* action, const std::string& arg) { Record(action, arg); };
 
   EngineConfig cfg;
   cfg.program_dir = EngineFolder(o.program_dir);
@@ -198,8 +202,10 @@ void MainWindow::RunTick() {
   // A box opened inside a tick runs an event loop; no tick starts within a tick.
   if (in_tick_ || !engine_) return;
   in_tick_ = true;
+  ++play_tick_;
   engine_->Tick();
   rollback_.AfterTick(*engine_);
+  play_pages_.AfterTick(*engine_);
   in_tick_ = false;
   AfterEngineCall();
   if (deferred_waves_ && !deferred_waves_->opened() && !sound_open_pending_) {
@@ -231,6 +237,10 @@ void MainWindow::Choose(const std::string& name) {
     SetZoom(std::atoi(name.c_str() + sizeof(EngineMenus::kZoomPrefix) - 1));
     return;
   }
+  if (name == EngineMenus::kReload) {
+    ReloadNow();
+    return;
+  }
   if (name == EngineMenus::kQuickSave || name == EngineMenus::kQuickLoad) {
     if (name == EngineMenus::kQuickSave)
       QuickSaveNow();
@@ -251,6 +261,7 @@ void MainWindow::Choose(const std::string& name) {
   if (!action) return;
   const bool memo_was_shown = engine_->session.menu.memo_shown;
   const bool choosing = engine_->choices.state != ChoiceMenu::kIdle;
+  Record("menu", name);
   engine_->RunMenuAction(*action);
   AfterEngineCall();
   if (!memo_was_shown && engine_->session.menu.memo_shown)
@@ -260,6 +271,7 @@ void MainWindow::Choose(const std::string& name) {
 }
 
 void MainWindow::AfterEngineCall() {
+  FollowGame();
   ShowFromEngine();
   if (engine_->close_requested) close();
 }
@@ -361,6 +373,7 @@ void MainWindow::CloseKeywordBox() {
 void MainWindow::OnKeywordEdited(const QString& text) {
   ChoiceMenu& c = engine_->choices;
   const std::string typed = Utf8ToSjis(text.toStdString());
+  Record("type", SjisToUtf8(typed));
   c.TypeText(typed);
   box_text_shown_ = c.box_text;
   box_all_selected_shown_ = c.box_all_selected;
@@ -377,8 +390,12 @@ void MainWindow::OnKeywordEdited(const QString& text) {
 void MainWindow::OnKeywordKey(const char* key) {
   ChoiceMenu& c = engine_->choices;
   // The box's own selection decides whether Enter empties it.
-  if (std::string_view(key) == "enter")
+  if (std::string_view(key) == "enter") {
     c.box_all_selected = keyword_box_->selectedText() == keyword_box_->text();
+    Record("box", c.box_all_selected ? "enter 1" : "enter 0");
+  } else {
+    Record("box", key);
+  }
   c.PressKey(key);
   AfterEngineCall();
 }
@@ -390,10 +407,12 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
   if (IsModifierKey(key)) return;
   view_->setCursor(Qt::BlankCursor);
   if (e->isAutoRepeat()) {
+    Record("key", "repeat");
     engine_->OnKeyPress();
     return;
   }
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && e->modifiers().testFlag(Qt::AltModifier)) {
+    Record("key", "altreturn");
     engine_->MainWindowKey(Engine::MainKey::kAltReturn);
     AfterEngineCall();
     return;
@@ -411,6 +430,7 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
   }
   host_->keyboard().Press(key, e->modifiers(), false);
   const bool on_title = engine_->session.mode == kModeTitleWait;
+  Record("key", key == Qt::Key_Escape ? "escape" : "other");
   engine_->MainWindowKey(key == Qt::Key_Escape ? Engine::MainKey::kEscape
                                                : Engine::MainKey::kOther);
   // A key on the title screen opened the launcher; it is not the game's.
@@ -429,6 +449,7 @@ void MainWindow::wheelEvent(QWheelEvent* e) {
 void MainWindow::TurnPage(bool back) {
   // The pages are whole only between ticks.
   if (in_tick_ || !engine_) return;
+  Record(back ? "back" : "forward");
   if (back ? rollback_.Back(*engine_) : rollback_.Forward(*engine_)) AfterEngineCall();
 }
 
@@ -436,6 +457,7 @@ void MainWindow::QuickSaveNow() {
   // A box opened inside a tick runs an event loop; the state is whole only
   // between ticks.
   if (in_tick_ || !engine_) return;
+  Record("quicksave");
   QuickSave(*engine_);
   AfterEngineCall();
 }
@@ -460,13 +482,94 @@ void MainWindow::QuickLoadNow(bool choose) {
       engine_->SetTimer(timer);
       return;
     }
+    Record("quickload", std::to_string(number));
     if (!QuickLoad(*engine_, number)) engine_->SetTimer(timer);
   } else {
+    Record("quickload");
     QuickLoad(*engine_, number);
   }
   // The keys held when the load was asked for are not the restored game's.
   host_->keyboard().Clear();
   AfterEngineCall();
+}
+
+void MainWindow::Record(const char* action, const std::string& arg) {
+  if (!playing_) return;
+  play_log_.push_back({in_tick_ ? play_tick_ : play_tick_ + 1, action, arg});
+}
+
+void MainWindow::FollowGame() {
+  const GameIdentity& game = engine_->session.game;
+  if (game.title.empty() || game.start_file.empty() || (playing_ && game == play_start_.game))
+    return;
+  // Started from the command line or the launcher: the play starts here, as
+  // the replay will start it.
+  playing_ = true;
+  play_start_ = {game, engine_->session.menu};
+  play_log_.clear();
+  play_pages_.Clear();
+  play_tick_ = 0;
+  watcher_.reset();
+  if (watch_)
+    watcher_ =
+        std::make_unique<GameWatcher>(ResolvePath(game.folder), ResolvePath(game.save_folder));
+}
+
+void MainWindow::WatchGame(bool on) {
+  watch_ = on;
+  if (!on) {
+    watcher_.reset();
+    return;
+  }
+  if (playing_ && !watcher_)
+    watcher_ = std::make_unique<GameWatcher>(ResolvePath(play_start_.game.folder),
+                                             ResolvePath(play_start_.game.save_folder));
+  if (!watch_timer_) {
+    watch_timer_ = new QTimer(this);
+    watch_timer_->setInterval(250);
+    connect(watch_timer_, &QTimer::timeout, this, [this] { CheckWatchedFiles(); });
+    watch_timer_->start();
+  }
+}
+
+void MainWindow::CheckWatchedFiles() {
+  // Not while a box or dialog of the game is open: the change waits for it.
+  if (!watcher_ || in_tick_ || QApplication::activeModalWidget()) return;
+  if (watcher_->Changed()) ReloadNow();
+}
+
+void MainWindow::ReloadNow() {
+  // The state is whole only between ticks; a play kept belongs to the game
+  // being played.
+  if (in_tick_ || !engine_ || !playing_ || engine_->session.game != play_start_.game) return;
+  Replayed replayed = ReplayPlay(engine_->config(), play_start_, play_log_, play_tick_, play_pages_,
+                                 QtHost::LocalDateTimeText());
+  const bool failed = replayed.engine->reports > 0;
+  const std::vector<std::string> reports = replayed.host->warnings;
+  const Snapshot snapshot = TakeSnapshot(*replayed.engine);
+  replayed.engine.reset();
+  // The memo, the menu options and the read flags stay the player's.
+  const SnapshotFault fault = RestoreSnapshot(*engine_, snapshot, PlayerRecords::kKeep);
+  if (fault != SnapshotFault::kNone) {
+    host_->ShowWarning(SnapshotFaultText(fault, play_start_.game.start_file, snapshot.title));
+    return;
+  }
+  rollback_.Clear();
+  play_log_ = std::move(replayed.played);
+  play_pages_ = std::move(replayed.pages);
+  play_tick_ = replayed.tick;
+  host_->keyboard().Clear();
+  std::cerr << "vorane: the game was read again; "
+            << (replayed.other_way ? "the replay goes another way at tick " : "replayed to tick ")
+            << play_tick_ << "\n";
+  if (replayed.other_way) {
+    engine_->caption += SJ(" - 変更でここから進行が変わりました");
+    host_->SetCaption(engine_->caption);
+  }
+  AfterEngineCall();
+  // The error the replay stopped at is told as the game tells it.
+  if (failed)
+    for (const std::string& text : reports) host_->ShowWarning(text);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* e) {
@@ -500,6 +603,7 @@ void MainWindow::SetApplicationActive(bool active) {
   if (!active) host_->keyboard().Clear();
   if (active != engine_active_) {
     engine_active_ = active;
+    Record("active", active ? "1" : "0");
     engine_->SetActive(active);
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/quick_save.h"
+#include "engine/replay.h"
 #include "engine/rollback.h"
 
 #include <functional>
@@ -20,8 +21,10 @@
 #include "platform/qt/input_method_switch.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt/replay_play.h"
 
 class QLineEdit;
+class QTimer;
 
 namespace vorane {
 
@@ -29,6 +32,7 @@ class Engine;
 class DeferredWaveList;
 class EngineMenus;
 class GameController;
+class GameWatcher;
 class KeywordBox;
 class MemoBox;
 class ScreenView;
@@ -79,6 +83,17 @@ class MainWindow : public QWidget {
   // The wheel and Page Up / Page Down: a page back or forward.
   void TurnPage(bool back);
   const Rollback& rollback() const { return rollback_; }
+  // Ctrl+R and its item: the game started again with its files as they are
+  // on disk now and its play so far replayed, back to the same page or to
+  // the first that is not the same (told in the caption).
+  void ReloadNow();
+  // With `on`, a game whose scripts, lists or pictures change on disk is
+  // reloaded so (the files are looked at a few times a second).
+  void WatchGame(bool on);
+  // The play kept for the reload: the ticks since the game started and the
+  // input given.
+  int64_t play_tick() const { return play_tick_; }
+  const std::vector<PlayedInput>& play_log() const { return play_log_; }
 
   // Starts a game as the launcher does, skipping the title screen: the first
   // tick shows the title, then the game starts before the next.
@@ -130,6 +145,12 @@ class MainWindow : public QWidget {
   void LayOut();
   void OnKeywordEdited(const QString& text);
   void OnKeywordKey(const char* key);
+  // Keeps an input of the play: within a tick at that tick, between ticks at
+  // the tick it comes before.
+  void Record(const char* action, const std::string& arg = {});
+  // A game other than the one of the play kept has started: its play begins.
+  void FollowGame();
+  void CheckWatchedFiles();
 
   int zoom_ = 1;
   bool smooth_ = false;
@@ -167,7 +188,16 @@ class MainWindow : public QWidget {
   std::unique_ptr<InputMethodSwitch> input_method_;
   std::unique_ptr<QtHost> host_;
   Rollback rollback_;
-  int wheel_steps_ = 0;             // the wheel's turn not yet a whole step (1/120 of one)
+  int wheel_steps_ = 0;  // the wheel's turn not yet a whole step (1/120 of one)
+  // The play since its game started, for the reload.
+  bool playing_ = false;
+  PlayStart play_start_;
+  std::vector<PlayedInput> play_log_;
+  PageTrail play_pages_;
+  int64_t play_tick_ = 0;
+  bool watch_ = false;
+  std::unique_ptr<GameWatcher> watcher_;
+  QTimer* watch_timer_ = nullptr;
   std::unique_ptr<Engine> engine_;  // last: it goes first, while all it uses still exists
 };
 

@@ -11,6 +11,7 @@
 #include "platform/qt/game_controller.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/qt/replay_play.h"
 #include "platform/qt/screen_view.h"
 #include "platform/qt/tick_timer.h"
 #include "script/file_hint.h"
@@ -58,7 +59,9 @@ void QtHost::ShowWarning(const std::string& text) {
   boxes_.Warning(&window_, text);
 }
 bool QtHost::AskConfirm(const std::string& text) {
-  return boxes_.Confirm(&window_, text);
+  const bool yes = boxes_.Confirm(&window_, text);
+  if (record) record("confirm", yes ? "yes" : "no");
+  return yes;
 }
 void QtHost::ShowInfo(const std::string& text) {
   boxes_.Info(&window_, text);
@@ -92,6 +95,7 @@ InputState QtHost::ReadInput() {
     st.button1 = st.button1 || pad.button1;
     st.button2 = st.button2 || pad.button2;
   }
+  if (record) record("read", ReadText(st));
   return st;
 }
 

@@ -35,6 +35,10 @@ class QtHost : public Host {
   Dialog<const std::string> run_about;
   // The pause of the reset handlers.
   int reset_pause_ms = 150;
+  // Told of every input state read and every confirmation's answer, for the
+  // window's record of the play (action and argument as replay_play.h names
+  // them).
+  std::function<void(const char* action, const std::string& arg)> record;
 
   KeyboardInput& keyboard() { return keyboard_; }
   const Opener& opener() const { return opener_; }

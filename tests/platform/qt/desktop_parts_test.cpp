@@ -104,6 +104,7 @@ TEST(CommandLine, OptionsAndTheGame) {
       {{"--help"}, true, {"", false, 1, -1, "", true, ""}, ""},
       {{"--save-dir", "/s", "g"}, true, {"", false, 1, -1, "g", false, "/s"}, ""},
       {{"--save-dir"}, false, {}, "--save-dir needs a folder"},
+      {{"--watch", "g"}, true, {"", false, 1, -1, "g", false, "", true}, ""},
       {{"--max-passes", "0", "g"}, true, {"", false, 1, 0, "g", false, ""}, ""},
       {{"--max-passes", "2000000"}, true, {"", false, 1, 2000000, "", false, ""}, ""},
       {{"--max-passes", "-5"}, false, {}, "--max-passes needs a number"},
@@ -131,6 +132,7 @@ TEST(CommandLine, OptionsAndTheGame) {
     EXPECT_EQ(o.game, c.want.game);
     EXPECT_EQ(o.help, c.want.help);
     EXPECT_EQ(o.save_dir, c.want.save_dir);
+    EXPECT_EQ(o.watch, c.want.watch);
   }
   EXPECT_NE(std::string(kDesktopUsage).find("--program-dir DIR"), std::string::npos);
 }
