@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/sjis.h"
 #include "graphics/plane.h"
 #include "graphics/png_io.h"
 #include "tests/platform/qt/x_tools.h"
@@ -280,6 +281,66 @@ TEST_F(WindowOnX, RealF5AndF9SaveAndBringBackThePage) {
   ExpectShows(window, page2, "quick-page2");
   X({"xdotool", "key", "F9"});
   ExpectShows(window, page1, "quick-page1-again");
+}
+
+// Three pages, each waiting at its end.
+const std::map<std::string, std::string> kPagesGame = {
+    {"game.vora3", "[GAME]\r\nTITLE=xpages\r\nYSTART=flow.txt\r\n"},
+    {"flow.txt", "#START\r\nXFLAG,scene.txt,#S,1\r\nEND\r\n"},
+    {"scene.txt",
+     "#S\r\n"
+     "@WINSET,0,20,300,600,160,0,180\r\n"
+     "@WINOPEN,0\r\n"
+     "@WIN,0,x\r\n"
+     "一頁目の文章です。#二頁目です。#三頁目です。#\r\n"
+     "}\r\n"
+     "}\r\n"},
+};
+
+// The author edits the page shown and presses Ctrl+R: the window shows the
+// same page with the new text, as vorane-run shows the edited game there.
+TEST_F(WindowOnX, RealCtrlRShowsTheEditedPageWhereThePlayerStands) {
+  std::map<std::string, std::string> edited = kPagesGame;
+  const std::string from = "二頁目です。";
+  edited["scene.txt"].replace(edited["scene.txt"].find(from), from.size(),
+                              "二頁目を書き直しました。");
+  const fs::path headless_game = MakeFolder("x-reload-headless", kPagesGame);
+  const Plane page1 = Shot(headless_game, 300, "", "reload-page1");
+  const Plane page2 = Shot(headless_game, 600, "300 advance\n", "reload-page2");
+  const Plane page2_edited = Shot(MakeFolder("x-reload-headless-edited", edited), 600,
+                                  "300 advance\n", "reload-page2-edited");
+  ASSERT_NE(page1.px, page2.px);
+  ASSERT_NE(page2.px, page2_edited.px);
+
+  const fs::path game = MakeFolder("x-reload", kPagesGame);
+  const std::string window = StartVorane(game, "xpages");
+  ASSERT_FALSE(window.empty());
+  ExpectShows(window, page1, "reload-page1");
+  X({"xdotool", "key", "Return"});
+  ExpectShows(window, page2, "reload-page2");
+  std::ofstream(game / "scene.txt", std::ios::binary | std::ios::trunc)
+      << vorane::Utf8ToSjis(edited["scene.txt"]);
+  X({"xdotool", "key", "ctrl+r"});
+  ExpectShows(window, page2_edited, "reload-page2-edited");
+}
+
+// The wheel over the window steps a page back, and down again forward.
+TEST_F(WindowOnX, RealWheelStepsAPageBackAndForward) {
+  const fs::path headless_game = MakeFolder("x-wheel-headless", kPagesGame);
+  const Plane page1 = Shot(headless_game, 300, "", "wheel-page1");
+  const Plane page2 = Shot(headless_game, 600, "300 advance\n", "wheel-page2");
+  ASSERT_NE(page1.px, page2.px);
+
+  const std::string window = StartVorane(MakeFolder("x-wheel", kPagesGame), "xpages");
+  ASSERT_FALSE(window.empty());
+  ExpectShows(window, page1, "wheel-page1");
+  X({"xdotool", "key", "Return"});
+  ExpectShows(window, page2, "wheel-page2");
+  X({"xdotool", "mousemove", "--window", window, "320", "200"});
+  X({"xdotool", "click", "4"});
+  ExpectShows(window, page1, "wheel-page1-again");
+  X({"xdotool", "click", "5"});
+  ExpectShows(window, page2, "wheel-page2-again");
 }
 
 // A choice with a free-text slot over a message window: the keyword box is
