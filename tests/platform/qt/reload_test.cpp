@@ -190,6 +190,24 @@ TEST_F(ReloadTest, ATypedAnswerIsReplayedAndCtrlRActsInTheKeywordBoxToo) {
   EXPECT_EQ(window->windowTitle().indexOf(U(kNote)), -1);
 }
 
+TEST_F(ReloadTest, AnErrorTheEditMadeIsReportedWhereTheReplayMeetsIt) {
+  Start();
+  NextPage();
+  Click();
+  NextPage();
+  ASSERT_TRUE(boxes->shown.empty());
+  // The label the flow calls is gone.
+  Rewrite("scene.txt", Replace(kScene, "#S\n", "#SS\n"));
+  Reload(false);
+  ASSERT_EQ(boxes->shown.size(), 1u);
+  EXPECT_EQ(boxes->shown[0].kind, "warning");
+  EXPECT_NE(boxes->shown[0].text.find("#S"), std::string::npos) << boxes->shown[0].text;
+  EXPECT_NE(window->windowTitle().indexOf(U(kNote)), -1);
+  // The game stands at the error, as it does after reporting one.
+  EXPECT_TRUE(m().session.err.pending());
+  EXPECT_FALSE(window->timer().enabled());
+}
+
 TEST_F(ReloadTest, AWatchedGameReloadsWhenAFileChangesAndNotForFilesItWrites) {
   Start();
   window->WatchGame(true);
