@@ -495,7 +495,20 @@ void MainWindow::QuickLoadNow(bool choose) {
 
 void MainWindow::Record(const char* action, const std::string& arg) {
   if (!playing_) return;
-  play_log_.push_back({in_tick_ ? play_tick_ : play_tick_ + 1, action, arg});
+  const int64_t tick = in_tick_ ? play_tick_ : play_tick_ + 1;
+  if (tick != idle_reads_tick_) idle_reads_ = 0;
+  idle_reads_tick_ = tick;
+  // Most reads find nothing pressed, and the replay finds nothing where the
+  // record has no more reads: those are kept only when a read with something
+  // pressed follows them in the same tick.
+  if (std::string_view(action) == "read") {
+    if (arg == "000") {
+      ++idle_reads_;
+      return;
+    }
+    for (; idle_reads_ > 0; --idle_reads_) play_log_.push_back({tick, "read", "000"});
+  }
+  play_log_.push_back({tick, action, arg});
 }
 
 void MainWindow::FollowGame() {

@@ -195,6 +195,8 @@ class MainWindow : public QWidget {
   std::vector<PlayedInput> play_log_;
   PageTrail play_pages_;
   int64_t play_tick_ = 0;
+  int idle_reads_ = 0;  // reads with nothing pressed not yet kept, of idle_reads_tick_
+  int64_t idle_reads_tick_ = -1;
   bool watch_ = false;
   std::unique_ptr<GameWatcher> watcher_;
   QTimer* watch_timer_ = nullptr;

@@ -128,6 +128,8 @@ TEST_F(ReloadTest, ComesBackToThePageOrTellsWhereThePlayDiffers) {
     Ticks(30);
     const std::vector<uint8_t> before = m().stage.main.px;
     const int64_t tick = window->play_tick();
+    // A hundred ticks of reading keys nobody pressed are not kept.
+    EXPECT_LT(window->play_log().size(), 12u);
     const QString caption = window->windowTitle();
     if (c.from) Rewrite("scene.txt", Replace(kScene, c.from, c.to));
 
