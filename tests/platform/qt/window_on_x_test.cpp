@@ -297,9 +297,10 @@ const std::map<std::string, std::string> kPagesGame = {
      "}\r\n"},
 };
 
-// The author edits the page shown and presses Ctrl+R: the window shows the
-// same page with the new text, as vorane-run shows the edited game there.
-TEST_F(WindowOnX, RealCtrlRShowsTheEditedPageWhereThePlayerStands) {
+// The author edits the page shown and presses Ctrl+R, or the program
+// watches the game: the window shows the same page with the new text, as
+// vorane-run shows the edited game there.
+TEST_F(WindowOnX, RealCtrlRAndWatchShowTheEditedPageWhereThePlayerStands) {
   std::map<std::string, std::string> edited = kPagesGame;
   const std::string from = "二頁目です。";
   edited["scene.txt"].replace(edited["scene.txt"].find(from), from.size(),
@@ -312,16 +313,29 @@ TEST_F(WindowOnX, RealCtrlRShowsTheEditedPageWhereThePlayerStands) {
   ASSERT_NE(page1.px, page2.px);
   ASSERT_NE(page2.px, page2_edited.px);
 
-  const fs::path game = MakeFolder("x-reload", kPagesGame);
-  const std::string window = StartVorane(game, "xpages");
-  ASSERT_FALSE(window.empty());
-  ExpectShows(window, page1, "reload-page1");
-  X({"xdotool", "key", "Return"});
-  ExpectShows(window, page2, "reload-page2");
-  std::ofstream(game / "scene.txt", std::ios::binary | std::ios::trunc)
-      << vorane::Utf8ToSjis(edited["scene.txt"]);
-  X({"xdotool", "key", "ctrl+r"});
-  ExpectShows(window, page2_edited, "reload-page2-edited");
+  for (const bool watch : {false, true}) {
+    SCOPED_TRACE(watch ? "--watch" : "Ctrl+R");
+    const fs::path game = MakeFolder("x-reload", kPagesGame);
+    std::string window;
+    if (watch) {
+      StartVorane(game, std::vector<std::string>{"--watch"});
+      window = WaitForWindow("^xpages @ Vorane Style");
+      ASSERT_FALSE(window.empty());
+      X({"xdotool", "windowfocus", "--sync", window});
+    } else {
+      window = StartVorane(game, "xpages");
+      ASSERT_FALSE(window.empty());
+    }
+    ExpectShows(window, page1, "reload-page1");
+    X({"xdotool", "key", "Return"});
+    ExpectShows(window, page2, "reload-page2");
+    std::ofstream(game / "scene.txt", std::ios::binary | std::ios::trunc)
+        << vorane::Utf8ToSjis(edited["scene.txt"]);
+    if (!watch) X({"xdotool", "key", "ctrl+r"});
+    ExpectShows(window, page2_edited, "reload-page2-edited");
+    Stop(vorane);
+    vorane = -1;
+  }
 }
 
 // The wheel over the window steps a page back, and down again forward.
