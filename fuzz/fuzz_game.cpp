@@ -15,13 +15,11 @@
 namespace vfuzz {
 namespace fs = std::filesystem;
 
-namespace {
-
 // One folder per process. The program folder holds every system file, but
 // small: no font.bmp (4.6 MB) and 40 x 40 window and title pictures, so that
 // decoding them does not dominate the runs. The engine draws what lies
 // outside a small picture as it draws any picture smaller than the screen.
-const fs::path& Root() {
+const fs::path& Folder() {
   static const fs::path root = [] {
     fs::path r = fs::temp_directory_path() / ("vorane-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(r);
@@ -37,10 +35,8 @@ const fs::path& Root() {
   return root;
 }
 
-}  // namespace
-
 void PlayGame(const Play& play) {
-  const fs::path game = Root() / "game";
+  const fs::path game = Folder() / "game";
   fs::remove_all(game);
   fs::create_directories(game);
   for (const auto& [name, bytes] : play.files) {
@@ -50,7 +46,7 @@ void PlayGame(const Play& play) {
   }
   vorane::HeadlessHost host;
   vorane::EngineConfig cfg;
-  cfg.program_dir = vorane::EngineFolder(Root() / "program");
+  cfg.program_dir = vorane::EngineFolder(Folder() / "program");
   vorane::Engine m(host, cfg);
   m.max_passes = 100000;
   m.Tick();

@@ -3,6 +3,7 @@
 // per tick, so an input that loops forever ends like any other.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ struct Play {
   std::vector<std::string> answers;          // typed into the keyword box (Shift_JIS)
   int ticks = 200;
 };
+
+// This process's folder for fuzz games: its "program" folder holds small
+// system files.
+const std::filesystem::path& Folder();
 
 // Writes the files, starts the game at "#START" of flow.txt, runs the ticks,
 // and answers every waiting choice with the next answer.
