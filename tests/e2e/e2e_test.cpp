@@ -34,6 +34,9 @@
 //                          "game" hold for every run
 // TEXT uses \n, \r, \t, \" and \\ escapes; {game} stands for the game folder
 // (its path without the final separator).
+//
+// `e2e_test --runner PATH` plays the games with another vorane-run (the
+// WebAssembly one run by node, say) in place of the one built beside it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +60,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The vorane-run that plays the games.
+std::string g_runner = VORANE_RUN_PATH;
 
 const std::set<std::string> kTextExtensions = {".txt", ".vora3", ".gll", ".gsp", ".scn",
                                                ".flw", ".key",   ".ini", ".kwd"};
@@ -377,7 +383,7 @@ TEST_P(E2E, Plays) {
     SCOPED_TRACE("run " + std::to_string(n + 1));
     const RunPlan& run = p.runs[n];
     const std::string tag = std::to_string(n);
-    std::string cmd = ShellQuote(VORANE_RUN_PATH);
+    std::string cmd = ShellQuote(g_runner);
     for (const auto& a : p.program_args) cmd += " " + ShellQuote(a);
     for (const auto& a : run.args) cmd += " " + ShellQuote(a);
     if (!run.schedule.empty()) {
@@ -433,7 +439,7 @@ TEST(CheckAgreement, ErrorsTheTextDecidesAreFoundAheadOfPlay) {
     PreparedGame p;
     ASSERT_NO_FATAL_FAILURE(Prepare(name, "check", &p));
     auto run = [&](const std::vector<std::string>& args, const std::string& out) {
-      std::string cmd = ShellQuote(VORANE_RUN_PATH);
+      std::string cmd = ShellQuote(g_runner);
       for (const auto& a : args) cmd += " " + ShellQuote(a);
       cmd += " " + ShellQuote(p.game.string()) + " >" + ShellQuote((p.work / out).string()) +
              " 2>/dev/null";
@@ -476,3 +482,18 @@ TEST(CheckAgreement, ErrorsTheTextDecidesAreFoundAheadOfPlay) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--runner" && i + 1 < argc) {
+      g_runner = argv[++i];
+    } else {
+      std::fprintf(stderr, "e2e_test: unknown argument %s (--runner PATH, or gtest's own)\n",
+                   arg.c_str());
+      return 2;
+    }
+  }
+  return RUN_ALL_TESTS();
+}
