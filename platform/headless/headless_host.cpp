@@ -57,6 +57,7 @@ void HeadlessHost::Load(std::string_view item, const Wave&, bool, std::string_vi
 }
 
 void HeadlessHost::RunSaveDialog(Engine& m) {
+  tapped_ = false;
   if (save_prompt == SavePrompt::kNone) return;
   // The settings come from game.ini as the dialog would show them.
   SaveDialogModel dialog(m);
@@ -69,6 +70,7 @@ void HeadlessHost::RunSaveDialog(Engine& m) {
 }
 
 void HeadlessHost::RunLoadDialog(Engine& m) {
+  tapped_ = false;
   if (load_prompt.empty()) return;
   LoadDialogModel dialog(m);
   if (load_prompt != "selected") {
@@ -83,13 +85,14 @@ void HeadlessHost::RunLoadDialog(Engine& m) {
 InputState HeadlessHost::ReadInput() {
   InputState st;
   st.right = hold_right;
-  st.button1 = auto_advance || (advance_pressed && !button1_consumed_);
+  st.button1 = auto_advance || (advance_pressed && !button1_consumed_) || tapped_;
   return st;
 }
 
 void HeadlessHost::ConsumeButtons(bool button1, bool) {
   // A scheduled advance is one press: once counted it is gone for this tick.
   if (button1 && !auto_advance) button1_consumed_ = true;
+  if (button1) tapped_ = false;
 }
 
 }  // namespace vorane

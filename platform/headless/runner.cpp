@@ -48,6 +48,8 @@ const char kUsage[] =
     "                       the state keeps only the latest 1000 boxes and sound operations\n"
     "  --answer TEXT        repeatable: typed into the keyword box when a choice waits\n"
     "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"; actions: advance,\n"
+    "                       tap (button 1 pressed and released on the main window: it\n"
+    "                       counts until the engine takes it or a box takes the keyboard),\n"
     "                       hold right, release right, type TEXT, menu NAME, and\n"
     "                       key enter|up|down|escape (the keyword box) or key other\n"
     "                       (any other key pressed on the main window)\n"
@@ -212,8 +214,8 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
       e.arg = rest;
     }
     e.action = action;
-    if (action == "advance") {
-      if (!e.arg.empty()) return bad("advance takes no argument");
+    if (action == "advance" || action == "tap") {
+      if (!e.arg.empty()) return bad(action + " takes no argument");
     } else if (action == "hold" || action == "release") {
       if (e.arg != "right") return bad(action + " takes right");
     } else if (action == "key") {
@@ -379,19 +381,22 @@ int RunHeadless(int argc, char** argv) {
     host.tick = t;
     for (; next_event < events.size() && events[next_event].tick == t; ++next_event) {
       const Event& e = events[next_event];
-      if (e.action == "advance")
+      if (e.action == "advance") {
         host.PressAdvance();
-      else if (e.action == "hold")
+      } else if (e.action == "tap") {
+        host.Tap();
+        m.MainWindowKey(Engine::MainKey::kOther);
+      } else if (e.action == "hold") {
         host.hold_right = true;
-      else if (e.action == "release")
+      } else if (e.action == "release") {
         host.hold_right = false;
-      else if (e.action == "type")
+      } else if (e.action == "type") {
         m.choices->TypeText(Utf8ToSjis(e.arg));
-      else if (e.action == "key" && e.arg == "other")
+      } else if (e.action == "key" && e.arg == "other") {
         m.OnKeyPress();
-      else if (e.action == "key")
+      } else if (e.action == "key") {
         m.choices->PressKey(e.arg);
-      else if (e.action == "menu" && !m.MenuAction(e.arg)) {
+      } else if (e.action == "menu" && !m.MenuAction(e.arg)) {
         std::cerr << "vorane-run: unknown menu item " << e.arg << "\n";
         return 2;
       }
