@@ -193,6 +193,7 @@ TEST(Launcher, Keys) {
 }
 
 TEST(Launcher, FailedRegistryWriteIsTold) {
+  VTEST_NEEDS_FILE_SIZE_LIMIT();
   Launcher s;
   LauncherModel l(*s.g.m, s.reg);
   l.Register(MakeMenu(s.g.dir / "a", "A", "flow.txt"));

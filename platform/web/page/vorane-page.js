@@ -146,11 +146,15 @@ var Module = (function () {
   }
   window.addEventListener("keydown", (e) => {
     unlockAudio();
-    if (modalOpen() || isBox(e.target)) return;
-    if (!$("popup").hidden) {
-      if (e.key === "Escape") closeMenus();
+    if (!$("popup").hidden || document.querySelector(".menu.open")) {
+      // The menus keep their keys; Escape closes them.
+      if (e.key === "Escape") {
+        closeMenus();
+        canvas.focus();
+      }
       return;
     }
+    if (modalOpen() || isBox(e.target)) return;
     // Keys the page would otherwise act on (scrolling, the browser's find).
     if ([" ", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter", "Escape"].includes(e.key))
       e.preventDefault();

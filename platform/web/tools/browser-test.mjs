@@ -12,7 +12,7 @@
 import { execFileSync } from "node:child_process";
 import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { inflateSync } from "node:zlib";
+import { deflateRawSync, inflateSync } from "node:zlib";
 import { launchChromium } from "./cdp.mjs";
 import { serve } from "./serve.mjs";
 
@@ -156,7 +156,7 @@ async function openAndStart() {
 // dialog when the game asks, and reads the canvas every kCheckEvery ticks.
 // The actions go into `run.schedule` as the native runner's input lines, at
 // the tick they take effect.
-async function play(end, run, answers, afterSave = -1) {
+async function play(end, run, answers, afterSave = -1, taps = true) {
   let keywordShown = false;
   for (let now = await tick(); now < end; now = await tick()) {
     const nextCheck = Math.ceil((now + 1) / kCheckEvery) * kCheckEvery;
@@ -185,7 +185,7 @@ async function play(end, run, answers, afterSave = -1) {
       await key("Enter", "keyDown");
       await key("Enter", "keyUp");
       run.schedule.push(`${t + 1} type ${answer}`, `${t + 1} key enter`);
-    } else if (t % kTapEvery === 0 && t < end) {
+    } else if (taps && t % kTapEvery === 0 && t < end) {
       await tap("KeyZ");
       run.schedule.push(`${t + 1} tap`);
     }
@@ -195,17 +195,74 @@ async function play(end, run, answers, afterSave = -1) {
   run.micros = await ev("voraneTest.tickTimes()");
 }
 
+// ---- A small game in a .zip, as Japanese Windows makes one ----
+// Names in Shift_JIS without the UTF-8 flag, backslashes as separators, and
+// file names in other letter cases than the scripts write them.
+const sj = (...parts) => Buffer.concat(parts.map((p) => (typeof p === "string" ? Buffer.from(p, "latin1") : Buffer.from(p))));
+const kBamen = [0x8f, 0xea, 0x96, 0xca], kKaishi = [0x8a, 0x4a, 0x8e, 0x6e];  // 場面, 開始
+const kZipTitle = [0x83, 0x57, 0x83, 0x62, 0x83, 0x76, 0x82, 0xcc, 0x83, 0x51, 0x81, 0x5b, 0x83, 0x80];  // ジップのゲーム
+const zipGame = [
+  { name: sj("Zipped\\GAME.VORA3"), utf8: "Zipped/GAME.VORA3",
+    data: sj("[GAME]\r\nTITLE=", kZipTitle, "\r\nYSTART=flow.txt\r\n") },
+  { name: sj("Zipped\\FLOW.TXT"), utf8: "Zipped/FLOW.TXT",
+    data: sj("#START\r\nXFLAG,", kBamen, "\\", kKaishi, ".txt,#S,1\r\nEND\r\n") },
+  { name: sj("Zipped\\", kBamen, "\\", kKaishi, ".TXT"), utf8: "Zipped/場面/開始.TXT",
+    data: sj("#S\r\n@WINSET,1,40,60,300,200,2,255\r\n@WINOPEN,1\r\n@WAIT,30,*\r\n}\r\n") },
+];
+function makeZip(files) {
+  const locals = [], centrals = [];
+  let offset = 0;
+  for (const f of files) {
+    const packed = deflateRawSync(f.data);
+    let crc = ~0;
+    for (const b of f.data) {
+      crc ^= b;
+      for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+    }
+    crc = ~crc >>> 0;
+    const head = Buffer.alloc(30);
+    head.writeUInt32LE(0x04034b50, 0);
+    head.writeUInt16LE(20, 4);
+    head.writeUInt16LE(8, 8);
+    head.writeUInt32LE(crc, 14);
+    head.writeUInt32LE(packed.length, 18);
+    head.writeUInt32LE(f.data.length, 22);
+    head.writeUInt16LE(f.name.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt16LE(8, 10);
+    central.writeUInt32LE(crc, 16);
+    central.writeUInt32LE(packed.length, 20);
+    central.writeUInt32LE(f.data.length, 24);
+    central.writeUInt16LE(f.name.length, 28);
+    central.writeUInt32LE(offset, 42);
+    locals.push(head, f.name, packed);
+    centrals.push(central, f.name);
+    offset += 30 + f.name.length + packed.length;
+  }
+  const dir = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(files.length, 8);
+  end.writeUInt16LE(files.length, 10);
+  end.writeUInt32LE(dir.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, dir, end]);
+}
+
 // ---- The native runner on a fresh copy of the game ----
 const game = join(work, "game");
 cpSync(resolve(args.game), game, { recursive: true, filter: (p) => !/\/(save|url)$/i.test(p) });
-function runNative(n, run, extra) {
+function runNative(n, run, extra, folder = game) {
   const input = join(work, `input${n}.txt`);
   writeFileSync(input, run.schedule.join("\n") + "\n");
   const shotArgs = [];
   for (const t of run.shots.keys()) shotArgs.push("--shot-at", `${t}:${join(work, `native${n}-${t}.png`)}`);
   try {
     execFileSync(join(resolve(args.native), "vorane-run"),
-                 ["--ticks", String(run.ticks), "--input", input, ...extra, ...shotArgs, game],
+                 ["--ticks", String(run.ticks), "--input", input, ...extra, ...shotArgs, folder],
                  { stdio: ["ignore", "pipe", "pipe"] });
   } catch (e) {
     if (e.status !== 1) throw e;  // 1: stopped by --ticks
@@ -279,10 +336,41 @@ try {
   await until("voraneTest.modal() === 0", "the load dialog to close");
   await play(30 + kSecondPlayTicks, run2, kAnswers.slice(1));
 
+  // Play 3: a game from a .zip on the player's disk, chosen in the page's
+  // chooser, registered and started in the launcher.
+  const zipFile = join(work, "zipped.zip");
+  writeFileSync(zipFile, makeZip(zipGame));
+  const zipFolder = join(work, "zipped");
+  for (const f of zipGame) {
+    mkdirSync(join(zipFolder, f.utf8, ".."), { recursive: true });
+    writeFileSync(join(zipFolder, f.utf8), f.data);
+  }
+  await ev("window.earlierPage = true");
+  await page.send("Page.navigate", { url: server.url + "?test" });
+  await until("!!window.voraneTest && !window.earlierPage", "the page");
+  await ev("voraneTest.allow(3)");
+  await until("voraneTest.firstPicture() > 0 && voraneTest.idle() && voraneTest.marks().games > 0", "the title");
+  await page.send("Page.setInterceptFileChooserDialog", { enabled: true });
+  const chooser = new Promise((ok) => browser.on((m) => m.method === "Page.fileChooserOpened" && ok(m.params)));
+  await click("#open-game");
+  await clickText(".dialog.chooser button", ".zip を選ぶ…");
+  const { backendNodeId } = await chooser;
+  await page.send("DOM.setFileInputFiles", { files: [zipFile], backendNodeId });
+  // Registered: the launcher says so, and lists it after the demo.
+  await until("!!document.querySelector('.dialog.box.info')", "the launcher's registration");
+  await clickText(".dialog.box button", "OK");
+  await clickText(".dialog.launcher .list div", "ジップのゲーム");
+  await clickText(".dialog.launcher button", "開始");
+  await until("voraneTest.modal() === 0 && voraneTest.state().menu.game", "the zipped game to start");
+  const run3 = { schedule: [], shots: new Map() };
+  await play(kCheckEvery, run3, [], -1, false);
+
   runNative(1, run1, ["--save-on-prompt", "new"]);
   runNative(2, run2, ["--load-on-prompt", "selected"]);
   compare(1, run1);
   compare(2, run2);
+  runNative(3, run3, [], zipFolder + "/Zipped");
+  compare(3, run3);
   figures("Chromium, play 1", run1.micros);
   figures("Chromium, play 2", run2.micros);
 } catch (e) {
