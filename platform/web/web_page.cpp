@@ -90,7 +90,10 @@ void WebPage::StartEngine() {
   EngineConfig cfg;
   cfg.program_dir = kProgramFolder;
   cfg.exe_name = "vorane";
-  engine_ = std::make_unique<Engine>(*host_, cfg);
+  // Made with `new`: the engine may wait for the page while it is made (a
+  // missing system file's box), and no frame of the C++ library may be on
+  // the stack then (see the Asyncify notes in CMakeLists.txt).
+  engine_.reset(new Engine(*host_, cfg));
   last_mode_ = engine_->mode;
 }
 
@@ -184,7 +187,9 @@ void WebPage::AfterEngineCall() {
   if (engine_->close_requested) {
     // "終了": the engine writes the game's records as it goes; the page
     // starts it afresh at its title.
-    engine_.reset();
+    // Deleted by hand: its destructor stores the records and waits for the
+    // browser's storage, which must not happen below std::unique_ptr.
+    delete engine_.release();
     StartEngine();
   }
   // A game the player opened waits for the title screen's launcher.

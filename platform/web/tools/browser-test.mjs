@@ -364,6 +364,15 @@ try {
   await until("voraneTest.modal() === 0 && voraneTest.state().menu.game", "the zipped game to start");
   const run3 = { schedule: [], shots: new Map() };
   await play(kCheckEvery, run3, [], -1, false);
+  // "終了" ends the game: its records are stored as the engine goes, and the
+  // page starts over at the title.
+  await clickText("#menubar .menu > button", "ゲーム(G)");
+  await clickText("#menubar .menu-items button", "終了(X)");
+  await until("!!document.querySelector('.dialog.box.confirm')", "the question before ending");
+  await clickText(".dialog.box button", "はい(Y)");
+  await ev("voraneTest.allow(3)");
+  await until("voraneTest.modal() === 0 && voraneTest.idle() && !voraneTest.state().menu.game",
+              "the title after ending");
 
   runNative(1, run1, ["--save-on-prompt", "new"]);
   runNative(2, run2, ["--load-on-prompt", "selected"]);
