@@ -14,6 +14,7 @@
 #include "platform/qt/command_line.h"
 #include "platform/qt/dialogs/dialogs.h"
 #include "platform/qt/main_window.h"
+#include "platform/qt/quit_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -82,5 +83,13 @@ int main(int argc, char** argv) {
   window.activateWindow();
   if (o.full_screen) window.ToggleFullScreen();
   if (!o.game.empty()) window.StartGame(game);
-  return app.exec();
+
+  // A request to stop (SIGTERM at logout, SIGINT, SIGHUP) leaves every event
+  // loop, a dialog's too, so that whatever handler opened it returns first;
+  // then the window closes as the exit item closes it. The session manager's
+  // request to quit closes it that way by itself.
+  vorane::QuitSignals quit_signals([](int) { QCoreApplication::exit(0); });
+  const int status = app.exec();
+  window.CloseWithoutAsking();
+  return status;
 }

@@ -4,6 +4,7 @@
 #include "base/sjtext.h"
 #include "engine/engine_sound.h"
 #include "engine/game_records.h"
+#include "engine/open_target.h"
 #include "save/save_file.h"
 #include "script/blocks.h"
 #include "script/expressions.h"
@@ -71,6 +72,7 @@ void Engine::ReportWriteFailure(const std::string& path) {
 }
 
 bool Engine::WriteForPlayer(const std::string& path, std::string_view data) {
+  ChargeWrite(data.size());
   if (host_.Files().WriteWhole(ResolvePath(path), data)) return true;
   ReportWriteFailure(path);
   return false;
@@ -111,11 +113,11 @@ bool Engine::AdvanceInput() {
 void Engine::Tick() {
   if (!host_.DisplayReady() || mode == kModeHalted) return;
   yield = 0;
-  int64_t passes = 0;
+  tick_work_ = 0;
   while (yield == 0) {
-    if (max_passes > 0 && ++passes > max_passes) {
-      pass_limit_hit = true;
-      return;
+    if (max_passes > 0 && ++tick_work_ > max_passes) {
+      StopEndlessTick();
+      break;
     }
     if (choices->state != ChoiceMenu::kIdle) {
       if (choices->Update() == -1) {
@@ -181,6 +183,28 @@ void Engine::RunMode() {
       yield = 1;
       break;
   }
+}
+
+void Engine::ChargeScriptRead(const ScriptText& s) {
+  size_t bytes = 0;
+  for (const std::string& line : s.Lines()) bytes += line.size() + 2;
+  ChargeRead(bytes);
+}
+
+void Engine::StopEndlessTick() {
+  pass_limit_hit = true;
+  // The line the loop stands on, in the script of the running mode.
+  const ScriptText& s = mode == kModeGraphicRun ? graphic->script
+                        : (mode == kModeSceneStart || mode == kModeSceneRun || mode == kModeTextRun)
+                            ? scene->script
+                            : flow->script;
+  err.Set(LineError(s.path(), s.cursor,
+                    SJ("スクリプトが止まらなくなったため、ゲームを中断しました.\n"
+                       "( 待ちも表示もないまま、くり返しが終わりません. "
+                       "WHILE の条件を確かめてください. )")));
+  // Halted as after a reset begins: no later tick runs until the player
+  // restarts or leaves the game.
+  mode = kModeHalted;
 }
 
 void Engine::AfterLoop() {
@@ -398,7 +422,7 @@ bool Engine::MenuAction(const std::string& name) {
     return true;
   }
   if (name == "G2") {
-    if (mode >= kModeFlowStart && !err.pending()) host_.OpenTarget(game_folder + "index.html");
+    if (mode >= kModeFlowStart && !err.pending()) OpenTarget(game_folder + "index.html");
     return true;
   }
   if (name == "MN_KAIZOUDO" || name == "pop_kaizoudo") {
@@ -439,6 +463,18 @@ void Engine::MainWindowKey(MainKey key) {
     return;
   }
   if (mode >= kModeFlowStart && key == MainKey::kEscape) host_.ShowPopupMenu();
+}
+
+bool Engine::OpenTarget(const std::string& target, bool leave_full_screen) {
+  const OpenDecision d = DecideOpenTarget(target, game_folder, config_.program_dir);
+  if (d.kind == OpenDecision::kRefused) {
+    host_.ShowWarning(d.refusal);
+    return false;
+  }
+  // A browser cannot show over a full screen: back to the window first.
+  if (leave_full_screen && host_.FullScreen()) MenuAction("MN_KAIZOUDO");
+  host_.OpenTarget(d.argument);
+  return true;
 }
 
 void Engine::OpenLauncher() {

@@ -28,6 +28,7 @@ class GraphicScript;
 class TextRenderer;
 class EngineSound;
 class GameRecords;
+class ScriptText;
 
 enum EngineMode : int32_t {
   kModeTitleLoad = 100,
@@ -88,6 +89,11 @@ class Engine {
   void MainWindowKey(MainKey key);
   // Plays "select" and shows the launcher (title screen).
   void OpenLauncher();
+  // Hands a target (an address, or a file as a script names it or a help item
+  // builds it) to the desktop opener when a game may open it (DecideOpenTarget),
+  // leaving full screen first when asked; otherwise tells the player in a
+  // warning box and opens nothing. True when handed on.
+  bool OpenTarget(const std::string& target, bool leave_full_screen = false);
 
   // The seen indicator: erase at both places.
   void EraseSeenIndicator();
@@ -150,10 +156,25 @@ class Engine {
   bool close_requested = false;
   // Reports made (warning boxes of the tick); for runners and tests.
   int reports = 0;
-  // A cap on passes per tick (0 = none). An author's loop without a hand-off
-  // never ends its tick; runners cap it and see `pass_limit_hit`.
-  int64_t max_passes = 0;
+  // A loop that never hands control on (a WHILE with no text, wait or VIEW in
+  // it) would never end its tick, and no key or menu would reach the window
+  // again. So a tick may run at most this many passes, about two seconds of
+  // plain lines; then the game halts with a report naming the script line
+  // where it stands. A count, not a clock, so every run stops at the same
+  // place. A game's own ticks stay far below: tens of passes, about a million
+  // with the work charged below when a scene start loads its pictures and its
+  // music. 0 = no cap.
+  static constexpr int64_t kDefaultMaxPasses = 50'000'000;
+  int64_t max_passes = kDefaultMaxPasses;
   bool pass_limit_hit = false;
+  // Work that costs far more than a plain line counts as that many more passes
+  // (a plain pass costs some 40 ns), so that a loop that reads or writes files,
+  // decodes or draws pictures is stopped as soon as a loop of plain lines.
+  void ChargeRead(size_t bytes) { tick_work_ += 1000 + static_cast<int64_t>(bytes); }
+  void ChargeScriptRead(const ScriptText& s);
+  void ChargeWrite(size_t bytes) { tick_work_ += 50000 + static_cast<int64_t>(bytes); }
+  void ChargeDecode(int64_t pixels) { tick_work_ += pixels / 2; }
+  void ChargeDraw(int64_t pixels) { tick_work_ += pixels / 64; }
 
   // --- Engine objects, in creation order ---
   std::unique_ptr<ChoiceMenu> choices;
@@ -173,6 +194,7 @@ class Engine {
   void AfterLoop();
   void StepSeenIndicator();
   void Report();
+  void StopEndlessTick();
   void ResetGame(bool to_launcher);
 
   Host& host_;
@@ -180,6 +202,8 @@ class Engine {
   ProgramRandom random_;
   bool timer_enabled_ = false;
   bool active_ = true;
+  // The passes of the running tick, with the work charged to it.
+  int64_t tick_work_ = 0;
 };
 
 }  // namespace vorane

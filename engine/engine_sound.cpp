@@ -21,6 +21,7 @@ void EngineSound::CreateItems() {
 bool EngineSound::ReplaceFromFile(std::string_view item, const std::string& sjis_path) {
   std::string bytes;
   if (!ReadWholeFile(ResolvePath(sjis_path), &bytes)) return false;
+  m_.ChargeRead(bytes.size());
   auto wave = DecodeWav(bytes);
   if (!wave) return false;
   // The source names the file as the script built its path (for logs).
@@ -57,6 +58,7 @@ bool EngineSound::LoadBgm(const std::string& name) {
   std::string bytes;
   std::optional<Wave> wave;
   if (ReadWholeFile(ResolvePath(path), &bytes)) wave = DecodeWav(bytes);
+  m_.ChargeRead(bytes.size());
   if (!wave) {
     SceneLineError(BgmNotWavMessage());
     return false;

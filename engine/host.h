@@ -76,8 +76,10 @@ class Host {
   // Opens the pop-up menu (Escape during a game).
   virtual void ShowPopupMenu() {}
 
-  // Hands a target (file or web address, Shift_JIS) to the desktop opener.
-  virtual void OpenTarget(const std::string& target) = 0;
+  // Hands a target the engine has allowed (Engine::OpenTarget) to the desktop
+  // opener: a web or mail address as UTF-8, or the full path of a document as
+  // the file system names it.
+  virtual void OpenTarget(const std::string& argument) = 0;
 
   virtual WaveList& Waves() = 0;
 

@@ -49,11 +49,15 @@ void OnWarning(png_structp, png_const_charp) {}
 bool ReadRows(png_structp png, png_infop info, Plane* plane, std::vector<png_bytep>* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_benign_errors(png, 1);
-  // Chunks that cannot change a pixel are skipped unparsed.
+  // Chunks that do not decide a pixel's stored value are skipped unparsed:
+  // the colour-space chunks (gAMA, sRGB, iCCP, cHRM) among them, so that a
+  // PNG shows the values it holds, as a BMP or JPEG does, and a broken colour
+  // profile cannot refuse a picture.
   static const png_byte kUnused[] = {
-      'h', 'I', 'S', 'T', 0,   'i', 'T', 'X', 't', 0,   'o', 'F', 'F', 's', 0,   'p', 'C', 'A', 'L',
-      0,   'p', 'H', 'Y', 's', 0,   's', 'C', 'A', 'L', 0,   's', 'P', 'L', 'T', 0,   't', 'E', 'X',
-      't', 0,   't', 'I', 'M', 'E', 0,   'z', 'T', 'X', 't', 0,   'e', 'X', 'I', 'f', 0};
+      'c', 'H', 'R', 'M', 0,   'g', 'A', 'M', 'A', 0,   'h', 'I', 'S', 'T', 0,   'i', 'C', 'C', 'P',
+      0,   'i', 'T', 'X', 't', 0,   'o', 'F', 'F', 's', 0,   'p', 'C', 'A', 'L', 0,   'p', 'H', 'Y',
+      's', 0,   's', 'C', 'A', 'L', 0,   's', 'P', 'L', 'T', 0,   's', 'R', 'G', 'B', 0,   't', 'E',
+      'X', 't', 0,   't', 'I', 'M', 'E', 0,   'z', 'T', 'X', 't', 0,   'e', 'X', 'I', 'f', 0};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused,
                               static_cast<int>(sizeof kUnused / 5));
@@ -65,17 +69,15 @@ bool ReadRows(png_structp png, png_infop info, Plane* plane, std::vector<png_byt
   const int depth = png_get_bit_depth(png, info);
   const int type = png_get_color_type(png, info);
 
-  // The transforms of libpng's own simplified reader for 8-bit colour output,
-  // so the colours are the same as there: palette and low bit depths
-  // expanded, grey spread to three channels, 16-bit samples taken as linear
-  // light and everything else as sRGB unless the file says otherwise, output
-  // in sRGB. The alpha channel (or tRNS) is dropped, never composited.
+  // Samples are taken as stored, with no gamma or colour-space conversion:
+  // palette and low bit depths expanded, grey spread to three channels, a
+  // 16-bit sample scaled to the nearest 8-bit value (round(v * 255 / 65535),
+  // exact for 8-bit values widened by 257). The alpha channel (or tRNS) is
+  // dropped, never composited.
   png_set_expand(png);
   if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
-  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
   if (depth == 16) png_set_scale_16(png);
   png_set_strip_alpha(png);
-  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
   png_set_bgr(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);

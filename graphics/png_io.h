@@ -9,9 +9,11 @@
 
 namespace vorane {
 
-// Decodes PNG bytes into 24-bit pixels. Palette, grey, 16-bit and alpha are
-// resolved to plain colour (alpha is ignored, as the engine has no
-// transparency of its own). False, with *why set, for a file libpng refuses.
+// Decodes PNG bytes into 24-bit pixels holding the stored sample values: no
+// gamma or colour profile is applied. Palette and grey are resolved to plain
+// colour, 16-bit samples scaled to the nearest 8-bit value, and alpha is
+// ignored (the engine has no transparency of its own). False, with *why set,
+// for a file libpng refuses.
 bool DecodePng(std::string_view bytes, Plane* out, std::string* why = nullptr);
 
 // Encodes a plane as an 8-bit RGB PNG. False on failure.

@@ -79,6 +79,7 @@ void FlowInterpreter::Reset() {
 void FlowInterpreter::Enter() {
   std::string error;
   if (!script.ReadScriptFile(script.path(), &error)) m_.err.Set(error);
+  m_.ChargeScriptRead(script);
   m_.blocks->Reset();
   if (!m_.err.pending() && !script.FindLabel(start_label))
     m_.err.Set(LabelError(script.path(), start_label, FlowLabelNotFoundMessage()));
@@ -211,6 +212,7 @@ void FlowInterpreter::Jump(const Fields& f) {
     script.set_path(path);
     std::string error;
     if (!script.ReadScriptFile(path, &error)) m_.err.Set(error);
+    m_.ChargeScriptRead(script);
   }
   start_label = label;
   m_.blocks->Reset();

@@ -298,7 +298,9 @@ bool GraphicScript::StartRun(const std::string& path, const std::string& label) 
   if (path != script.path()) {
     script.set_path(path);
     std::string error;
-    if (!script.ReadScriptFile(path, &error)) return LoadFail(error);
+    const bool read = script.ReadScriptFile(path, &error);
+    m_.ChargeScriptRead(script);
+    if (!read) return LoadFail(error);
   }
   int line;
   std::vector<int32_t> params;
@@ -344,6 +346,10 @@ Plane& GraphicScript::PlaneById(int id) {
   return id == kPlaneMain ? m_.main_plane : id == kPlaneGraph ? m_.scene->graph : m_.scene->hozi;
 }
 
+void GraphicScript::ChargeArea(const ClipResult& r) {
+  m_.ChargeDraw(int64_t{r.dx2 - r.dx + 1} * (r.dy2 - r.dy + 1));
+}
+
 void GraphicScript::Draw(int cmd, const Fields& f) {
   DrawArguments a;
   if (LineFault fault = CheckDrawing(cmd, f, expr_, &a)) return Fault(fault);
@@ -358,9 +364,11 @@ void GraphicScript::Draw(int cmd, const Fields& f) {
     const int dw = dst_id == kPlaneHozi ? 1280 : 640, dh = dst_id == kPlaneHozi ? 960 : 480;
     ClipResult r;
     if (ClipRect(0, 0, ClampToInt(int64_t{v[5]} - 1), ClampToInt(int64_t{v[6]} - 1), v[3], v[4],
-                 640, 480, dw, dh, &r))
+                 640, 480, dw, dh, &r)) {
       FillRect(PlaneById(dst_id), r.dx, r.dy, r.dx2, r.dy2, static_cast<uint8_t>(v[2]),
                static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[0]));
+      ChargeArea(r);
+    }
     ++script.cursor;
     return;
   }
@@ -390,6 +398,7 @@ void GraphicScript::Draw(int cmd, const Fields& f) {
       AddRect(src, dst, r, mode, k, a.source == kPlaneHozi && dst_id == kPlaneHozi);
     else
       SupRect(src, dst, r, mode, k);
+    ChargeArea(r);
   }
   ++script.cursor;
 }
@@ -450,6 +459,7 @@ void GraphicScript::Step() {
     case kRefresh:
     case kInitialize:
       CopyPlane(m_.scene->graph, m_.main_plane);
+      m_.ChargeDraw(640 * 480);
       ++s.cursor;
       return;
     case kView: {
@@ -464,6 +474,7 @@ void GraphicScript::Step() {
     case kFinalize:
       CopyPlane(m_.scene->graph, m_.main_plane);
       CopyPlane(m_.scene->graph, m_.scene->layer);
+      m_.ChargeDraw(2 * 640 * 480);
       m_.scene->RedrawOpenWindows();
       ++s.cursor;
       return;

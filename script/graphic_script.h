@@ -16,6 +16,7 @@ namespace vorane {
 
 class Engine;
 struct Plane;
+struct ClipResult;
 
 // cos(2 pi i / 256) for i = 0..255, computed once.
 const std::array<double, 256>& CosineTable();
@@ -143,6 +144,8 @@ class GraphicScript {
   void CalcError();
   Plane& PlaneById(int id);
   void Draw(int cmd, const Fields& f);
+  // Counts the pixels a drawing touched against the cap on a tick's passes.
+  void ChargeArea(const ClipResult& r);
   void Trig(bool sine, const Fields& f);
   void RandomCommand(const Fields& f);
 

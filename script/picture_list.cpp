@@ -123,12 +123,16 @@ bool PictureList::Request(const std::string& path, const std::string& label) {
     script.set_path(path);
     error_flag = 0;
     std::string error;
-    if (!script.ReadScriptFile(path, &error)) return Fail(error);
+    const bool read = script.ReadScriptFile(path, &error);
+    m_.ChargeScriptRead(script);
+    if (!read) return Fail(error);
   }
   if (error_flag) return false;
   return WalkPictureList(
       script, label, m_.game_folder, &work_,
       [&](const Plane& pic, int32_t x, int32_t y, bool keyed) {
+        m_.ChargeRead(0);
+        m_.ChargeDecode(int64_t{pic.width} * pic.height);
         PlacePicture(pic, m_.scene->hozi, x, y, keyed);
       },
       [&](const std::string& text) { return Fail(text); });

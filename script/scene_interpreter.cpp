@@ -240,6 +240,7 @@ void SceneInterpreter::Load(const std::string& path) {
   lines_changed = 0;
   std::string error;
   if (!script.ReadScriptFile(path, &error)) m_.err.Set(error);
+  m_.ChargeScriptRead(script);
 }
 
 void SceneInterpreter::SceneStart() {
@@ -372,6 +373,8 @@ void SceneInterpreter::ChangeWindowPicture(const Fields& f) {
   if (n < 0 || n > 2) return LineError(WindowPictureTargetMessage());
   Plane p;
   if (!ReadPicture(path, &p)) return LineError(WindowPictureUnreadableMessage());
+  m_.ChargeRead(0);
+  m_.ChargeDecode(int64_t{p.width} * p.height);
   window_pictures[static_cast<size_t>(n)] = std::move(p);
   ++script.cursor;
 }
@@ -491,9 +494,8 @@ void SceneInterpreter::Step() {
     case kMakeUrl:
       return MakeUrl(f);
     case kOpenUrl:
-      // A browser cannot show over a full screen: back to the window first.
-      if (m_.host().FullScreen()) m_.MenuAction("MN_KAIZOUDO");
-      m_.host().OpenTarget(f[1]);
+      // A target the game may not open is told in a box; the scene goes on.
+      m_.OpenTarget(f[1], true);
       ++s.cursor;
       return;
     case kChangeWinGraph:

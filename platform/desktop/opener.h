@@ -1,6 +1,7 @@
 // Hands a file or web address to the desktop's opener (xdg-open) the safe way:
 // fork and exec with the target as one argument, never through a shell, so a
-// script-given target cannot run commands.
+// script-given target cannot run commands. What a game may open at all is the
+// core's decision (DecideOpenTarget); this only carries it out.
 #pragma once
 
 #include <string>

@@ -97,7 +97,7 @@ class HeadlessHost : public Host, public WaveList {
     Log(item, "looped", looped ? "true" : "false");
   }
 
-  std::vector<std::string> opened;  // targets handed to the opener
+  std::vector<std::string> opened;  // what the desktop opener was given (UTF-8)
 
  private:
   void Record(const char* kind, const std::string& text) {

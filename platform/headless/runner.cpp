@@ -63,7 +63,9 @@ const char kUsage[] =
     "  --shot FILE.png      write the MAIN plane when the run stops\n"
     "  --shot-at T:FILE.png write the MAIN plane after tick T (repeatable)\n"
     "  --state FILE.json    write the final state\n"
-    "  --max-passes N       stop when one tick runs more passes (default 10000000)\n";
+    "  --max-passes N       the cap on the passes of one tick: a game whose tick runs\n"
+    "                       more is halted with the engine's report, as the desktop\n"
+    "                       does (default 50000000; 0: no cap)\n";
 
 struct Event {
   int64_t tick;
@@ -86,7 +88,7 @@ struct Options {
   std::string shot;
   std::vector<std::pair<int64_t, std::string>> shots_at;
   std::string state_file;
-  int64_t max_passes = 10000000;
+  int64_t max_passes = Engine::kDefaultMaxPasses;
   bool check = false;
   std::string game;
 };
@@ -274,6 +276,9 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
   }
   j << (first ? "" : "\n  ") << "],\n";
   j << "  \"caption\": " << JsonQuote(SjisToUtf8(m.caption)) << ",\n";
+  j << "  \"opened\": [";
+  for (size_t i = 0; i < h.opened.size(); ++i) j << (i ? ", " : "") << JsonQuote(h.opened[i]);
+  j << "],\n";
   j << "  \"windows\": [";
   for (int i = 0; i < 10; ++i) {
     const WindowRecord& w = m.scene->windows.rec[static_cast<size_t>(i)];
@@ -418,12 +423,9 @@ int RunHeadless(int argc, char** argv) {
     ticks = t;
     for (const auto& s : o.shots_at)
       if (s.first == t) shoot(s.second);
-    if (m.pass_limit_hit) {
+    if (m.pass_limit_hit)
       std::cerr << "vorane-run: tick " << t << " ran more than " << o.max_passes
                 << " passes without yielding (a script loop without a hand-off)\n";
-      status = 1;
-      break;
-    }
     if (m.reports > 0 && m.game_ended && o.keep_playing) {
       // The player starts the game again from the menu; the reports so far
       // were the closing messages only.
@@ -448,7 +450,7 @@ int RunHeadless(int argc, char** argv) {
   if (!o.state_file.empty()) WriteState(o.state_file, m, host, ticks);
   if (status == 0)
     std::cout << "The game reached END after " << ticks << " ticks.\n";
-  else if (status == 1 && stop_note.empty() && !m.pass_limit_hit)
+  else if (status == 1 && stop_note.empty())
     std::cout << "Stopped after " << ticks << " ticks (mode " << m.mode << ").\n";
   return status;
 }

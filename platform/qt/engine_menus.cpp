@@ -1,6 +1,7 @@
 #include "platform/qt/engine_menus.h"
 
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace vorane {
@@ -37,7 +38,8 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
     a->setEnabled(false);
     depths->addAction(a);
   }
-  // Our additions: the zoom of the window and smoothing in full screen.
+  // Our additions: the zoom of the window and smoothing into the black margins
+  // that whole multiples leave (full screen, fractional screen ratios).
   view->addSeparator();
   QMenu* zoom = view->addMenu(QStringLiteral("ウインドウの拡大(&Z)"));
   auto* zooms = new QActionGroup(this);
@@ -46,7 +48,7 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
     QAction* a = Add(zoom, name.c_str(), QStringLiteral("%1 倍(&%1)").arg(z), true);
     zooms->addAction(a);
   }
-  Add(view, kSmooth, QStringLiteral("フルスクリーンの余白をなめらかに拡大(&S)"), true);
+  Add(view, kSmooth, QStringLiteral("余白をなめらかに拡大(&S)"), true);
 
   QAction* skip = Add(nullptr, "nmtugisentaku", QStringLiteral("次の選択肢まで進む"));
   bar_->addAction(skip);
@@ -140,6 +142,24 @@ void EngineMenus::ShowZoom(int zoom) {
 
 void EngineMenus::ShowSmooth(bool on) {
   items_[kSmooth]->setChecked(on);
+}
+
+void EngineMenus::LetShortcutsPast(QWidget* box) {
+  box->installEventFilter(this);
+}
+
+bool EngineMenus::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* a : popup_->actions()) {
+      if (a->shortcut().isEmpty() || a->shortcut().matches(pressed) != QKeySequence::ExactMatch)
+        continue;
+      // Left unaccepted and kept from the box, the key goes to the shortcut.
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace vorane

@@ -42,6 +42,13 @@ class EngineMenus : public QObject {
   void ShowZoom(int zoom);
   void ShowSmooth(bool on);
 
+  // The pop-up items' shortcuts act while this edit box has the focus too:
+  // the box would otherwise keep Ctrl+A, Ctrl+Del and the like for itself.
+  void LetShortcutsPast(QWidget* box);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QAction* Add(QMenu* menu, const char* name, const QString& caption, bool checkable = false);
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <iostream>
 
 #include "base/paths.h"
 #include "base/sjis.h"
@@ -23,6 +24,7 @@
 #include "platform/qt/engine_menus.h"
 #include "platform/qt/game_controller.h"
 #include "platform/qt/input_method.h"
+#include "platform/qt/input_method_bus.h"
 #include "platform/qt/keyword_box.h"
 #include "platform/qt/memo_box.h"
 #include "platform/qt/message_boxes.h"
@@ -114,6 +116,12 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   spare_box_ = new QLineEdit(view_);
   spare_box_->setObjectName(QStringLiteral("dummy"));
   spare_box_->hide();
+  for (QWidget* box :
+       std::initializer_list<QWidget*>{keyword_box_, spare_box_, history_box_, memo_box_})
+    menus_->LetShortcutsPast(box);
+  // The picture takes the keyboard only when the window gives it: a click on
+  // it, or Tab, leaves the focus in the keyword box or the memo box.
+  view_->setFocusPolicy(Qt::NoFocus);
 
   // A key held while the keyboard moves elsewhere is never released here.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -135,6 +143,9 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
     waves_ = std::move(deferred);
   }
   if (o.game_controller) controller_ = std::make_unique<GameController>();
+  auto log = [](const std::string& line) { std::cerr << "vorane: " << line << "\n"; };
+  input_method_ = std::make_unique<InputMethodSwitch>(
+      o.input_method ? std::move(o.input_method) : std::make_unique<DBusInputMethod>(log), log);
   QtHost::Opener opener = o.opener ? std::move(o.opener) : [](const std::string& target) {
     return OpenWithDesktopOpener(target);
   };
@@ -196,7 +207,7 @@ void MainWindow::RunTick() {
 
 void MainWindow::Choose(const std::string& name) {
   if (name == EngineMenus::kEngineManual) {
-    host_->OpenTarget(engine_->config().program_dir + "index.html");
+    engine_->OpenTarget(engine_->config().program_dir + "index.html");
     return;
   }
   if (name == EngineMenus::kWebPage) {
@@ -264,6 +275,7 @@ void MainWindow::AfterMemoOpened(bool smart, bool choosing) {
     if (!choosing) {
       if (engine_->menu.ime_on) HintInputMethod(memo_box_, true);
       memo_box_->setFocus();
+      input_method_->Opened(InputMethodSwitch::Box::kMemo, engine_->menu.ime_on);
     }
     memo_box_->moveCursor(QTextCursor::End);
     memo_box_->ensureCursorVisible();
@@ -277,6 +289,7 @@ void MainWindow::CloseMemoBoxes() {
   // takes effect before they disappear.
   history_box_->setFocus();
   HintInputMethod(memo_box_, false);
+  input_method_->Closing(InputMethodSwitch::Box::kMemo);
   memo_box_->setFocus();
   HintInputMethod(history_box_, false);
   history_box_->hide();
@@ -302,6 +315,7 @@ void MainWindow::ShowKeywordBox() {
     if (c.ime_request) HintInputMethod(keyword_box_, true);
     keyword_box_->show();
     keyword_box_->setFocus();
+    input_method_->Opened(InputMethodSwitch::Box::kKeyword, c.ime_request != 0);
   }
   if (c.box_text != box_text_shown_) {
     keyword_box_->setText(ToQt(c.box_text));
@@ -319,6 +333,7 @@ void MainWindow::CloseKeywordBox() {
   spare_box_->show();
   spare_box_->setFocus();
   HintInputMethod(keyword_box_, false);
+  input_method_->Closing(InputMethodSwitch::Box::kKeyword);
   keyword_box_->setFocus();
   spare_box_->hide();
   keyword_box_->hide();
@@ -434,6 +449,10 @@ void MainWindow::Centre() {
   move(screen_rect.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }
 
+void MainWindow::CloseWithoutAsking() {
+  close();
+}
+
 void MainWindow::ToggleFullScreen() {
   // No tick draws while the display changes.
   switching_display_ = true;
@@ -502,6 +521,16 @@ void MainWindow::showEvent(QShowEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+  // However the window closes (the exit item, its close button, the session
+  // manager, a signal), it closes as the exit item closes it: the memo first,
+  // so that its input method is switched off and what was typed is kept. An
+  // input method a choice's box switched on goes off with the window.
+  if (engine_) {
+    engine_->MemoClose();
+    engine_->SetTimer(false);
+    ShowFromEngine();
+  }
+  input_method_->Closing(input_method_->switched_on_for());
   timer_->SetEnabled(false);
   e->accept();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/cursor_rules.h"
+#include "platform/qt/input_method_switch.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/qt_host.h"
 
@@ -45,6 +46,8 @@ class MainWindow : public QWidget {
     QtHost::Opener opener;                // null: the desktop opener (xdg-open)
     bool game_controller = true;          // read game controller 0 through SDL2
     int reset_pause_ms = 150;
+    // null: the desktop's input method, switched over D-Bus
+    std::unique_ptr<InputMethodControl> input_method;
   };
 
   explicit MainWindow(Options options);
@@ -81,6 +84,10 @@ class MainWindow : public QWidget {
   void EnableDepthsFor(int display_depth);
   // Places the window in the middle of its screen.
   void Centre();
+  // Closes as the exit item does after its Yes, without asking: the memo is
+  // closed first, then the window; the engine, going with it, writes the
+  // game's records. For the desktop's requests to stop (signals, logout).
+  void CloseWithoutAsking();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -139,6 +146,7 @@ class MainWindow : public QWidget {
   DeferredWaveList* deferred_waves_ = nullptr;
   bool sound_open_pending_ = false;
   std::unique_ptr<GameController> controller_;
+  std::unique_ptr<InputMethodSwitch> input_method_;
   std::unique_ptr<QtHost> host_;
   std::unique_ptr<Engine> engine_;  // last: it goes first, while all it uses still exists
 };

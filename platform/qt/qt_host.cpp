@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "base/paths.h"
 #include "base/sjis.h"
 #include "engine/engine.h"
 #include "platform/qt/about_dialog.h"
@@ -29,15 +28,6 @@ QtHost::QtHost(MainWindow& window, MessageBoxes& boxes, WaveList& waves, Opener 
                       [this](const QString& url) { opener_(url.toStdString()); });
     about.exec();
   };
-}
-
-std::string QtHost::OpenerArgument(const std::string& sjis_target) {
-  std::string raw;
-  std::string_view rest;
-  std::string arg = UnwrapOsName(sjis_target, &raw, &rest) ? ResolvePath(sjis_target).string()
-                                                           : SjisToUtf8(sjis_target);
-  if (!arg.empty() && arg[0] == '-') arg = "./" + arg;
-  return arg;
 }
 
 std::string QtHost::LocalDateTimeText() {
@@ -113,8 +103,10 @@ void QtHost::ShowPopupMenu() {
   window_.ShowPopupMenu();
 }
 
-void QtHost::OpenTarget(const std::string& target) {
-  if (opener_) opener_(OpenerArgument(target));
+void QtHost::OpenTarget(const std::string& argument) {
+  // The engine has decided the target may be opened and made it an address or
+  // a full path, which the opener cannot take for an option.
+  if (opener_) opener_(argument);
 }
 
 void QtHost::SetCaption(const std::string& caption) {

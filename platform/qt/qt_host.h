@@ -36,11 +36,6 @@ class QtHost : public Host {
   KeyboardInput& keyboard() { return keyboard_; }
   const Opener& opener() const { return opener_; }
 
-  // What the desktop opener gets for a target the engine names: a path under a
-  // game or program folder as the file system names it, anything else (a web
-  // address, a name as a script wrote it) converted as written. A target that
-  // would read as an option of the opener is made a relative path.
-  static std::string OpenerArgument(const std::string& sjis_target);
   // The short date, a blank and the time, in the desktop's formats.
   static std::string LocalDateTimeText();
 
@@ -59,7 +54,7 @@ class QtHost : public Host {
   void ToggleFullScreen() override;
   bool FullScreen() const override;
   void ShowPopupMenu() override;
-  void OpenTarget(const std::string& target) override;
+  void OpenTarget(const std::string& argument) override;
   WaveList& Waves() override { return waves_; }
   void SetCaption(const std::string& caption) override;
   void Present(const Plane& main) override;

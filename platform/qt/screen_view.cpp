@@ -12,19 +12,15 @@
 
 namespace vorane {
 
-ScreenView::Placement ScreenView::Place(QSize device, bool full_screen, int scale, bool smooth) {
-  if (!full_screen) {
-    const QRect r(0, 0, kWidth * scale, kHeight * scale);
-    return {r, r};
-  }
-  const int w = device.width(), h = device.height();
+ScreenView::Placement ScreenView::Place(QSize area, bool smooth) {
+  const int w = area.width(), h = area.height();
   const int k = std::min(w / kWidth, h / kHeight);
   // The largest picture of the same aspect that fits, centred.
   const double f = std::min(static_cast<double>(w) / kWidth, static_cast<double>(h) / kHeight);
   const int fw = static_cast<int>(std::lround(kWidth * f));
   const int fh = static_cast<int>(std::lround(kHeight * f));
   const QRect fit((w - fw) / 2, (h - fh) / 2, fw, fh);
-  if (k < 1) return {fit, fit};  // a screen smaller than the picture
+  if (k < 1) return {fit, fit};  // an area smaller than the picture
   const QRect whole((w - kWidth * k) / 2, (h - kHeight * k) / 2, kWidth * k, kHeight * k);
   return {whole, smooth ? fit : whole};
 }
@@ -113,11 +109,13 @@ void ScreenView::SetSmooth(bool smooth) {
 }
 
 ScreenView::Placement ScreenView::CurrentPlacement() const {
+  // The window keeps the zoomed picture's logical size at its top and the
+  // row below it; full screen gives the picture all of the screen.
   const qreal dpr = devicePixelRatioF();
-  const QSize device(static_cast<int>(std::lround(width() * dpr)),
-                     static_cast<int>(std::lround(height() * dpr)));
-  const int scale = zoom_ * std::max(1, static_cast<int>(std::lround(dpr)));
-  return Place(device, full_screen_, scale, smooth_);
+  const QSize logical = full_screen_ ? size() : QSize(kWidth * zoom_, kHeight * zoom_);
+  const QSize device(static_cast<int>(std::lround(logical.width() * dpr)),
+                     static_cast<int>(std::lround(logical.height() * dpr)));
+  return Place(device, smooth_);
 }
 
 QRectF ScreenView::PictureRect() const {

@@ -3,11 +3,14 @@
 // that changed since the last present is painted again: a page that waits
 // with its mark turning repaints 20 x 20 pixels, not the screen.
 //
-// In the window the picture sits at the top-left, each picture pixel a
-// whole-numbered square of device pixels (the zoom times the screen's pixel
-// ratio), never filtered. In full screen it fills the screen with its aspect
-// kept and black bars, at the largest whole multiple that fits; only when the
-// player asks for it is the rest of the way scaled smoothly. A 16-bit full
+// The picture is drawn in device pixels, each picture pixel a whole-numbered
+// square of them, never filtered: at the largest whole multiple that fits its
+// area, centred on black. In the window the area is the zoomed picture's
+// logical size (at a screen ratio of 2 that is exactly 2 x 2 device pixels a
+// pixel; at 1.5 the picture keeps 1 x 1 with black margins, since uneven
+// squares would bend the one-pixel strokes of the glyphs). In full screen the
+// area is the whole screen. Only when the player asks for it is the rest of
+// the way scaled smoothly, so that the picture fills its area. A 16-bit full
 // screen shows the picture reduced to 5-6-5.
 #pragma once
 
@@ -26,13 +29,14 @@ class ScreenView : public QWidget {
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 480;
 
-  // Where the picture goes, in device pixels: `nearest` is the whole-multiple
-  // picture, `target` where it is finally drawn (larger only when smoothing).
+  // Where the picture goes in an area of this many device pixels: `nearest`
+  // is the whole-multiple picture, `target` where it is finally drawn (larger
+  // only when smoothing).
   struct Placement {
     QRect nearest;
     QRect target;
   };
-  static Placement Place(QSize device, bool full_screen, int scale, bool smooth);
+  static Placement Place(QSize area, bool smooth);
 
   explicit ScreenView(QWidget* parent = nullptr);
 
@@ -46,7 +50,7 @@ class ScreenView : public QWidget {
   // and `last` brought up to date. A `last` of another size counts as all changed.
   static QRect ChangedRect(const Plane& now, std::vector<uint8_t>* last);
 
-  // Windowed: whole picture pixels of `zoom` logical pixels each.
+  // Windowed: the picture's area is 640 x 480 times `zoom` logical pixels.
   void SetWindowed(int zoom);
   // Full screen at a colour depth of 32, 24 or 16 bits.
   void SetFullScreen(int depth, bool smooth);

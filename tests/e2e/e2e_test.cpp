@@ -432,6 +432,11 @@ TEST(CheckAgreement, ErrorsTheTextDecidesAreFoundAheadOfPlay) {
   const std::map<std::string, std::string> kOnlyInPlay = {
       {"error_division_by_zero", "the divisor is a number flag, 0 only by its value in play"},
       {"error_inc_overflow", "INC& overflows only because of the value the flag holds"},
+      // A loop ends or not by the values its test meets in play.
+      {"error_endless_loop", "the WHILE test stays true only by the flag's value"},
+      {"hostile_loop_flow", "the WHILE test stays true only by the flag's value"},
+      {"hostile_loop_graphic", "the WHILE test stays true only by the variable's value"},
+      {"hostile_loop_scene", "the WHILE test stays true only by the flag's value"},
   };
   int compared = 0;
   for (const std::string& name : Cases()) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "base/paths.h"
 #include "base/sjis.h"
 #include "base/sjtext.h"
 #include "script/flow_interpreter.h"
+#include "script/graphic_script.h"
 #include "script/scene_interpreter.h"
 #include "tests/support/game.h"
 
@@ -96,11 +102,108 @@ TEST(Engine, ModeHaltedRunsNothing) {
   EXPECT_EQ(e.host.presents, presents);
 }
 
-TEST(Engine, PassLimitStopsAnEndlessTick) {
-  TestGame e(vtest::Files{{"flow.txt", "#START\r\nWHILE,&1,=,0,do,x\r\n}\r\n"}});
-  e.m->max_passes = 1000;
-  e.RunTicks(1);
+// A loop that never hands control on, in each language that can loop: the
+// tick that reaches the cap reports the line the loop stands on, and the game
+// halts until the player restarts it.
+TEST(Engine, EndlessTickHaltsTheGameNamingTheLine) {
+  const std::string kLoop = "#START\r\nWHILE,&1,=,0,do,x\r\n&2 = 1\r\n}\r\n";
+  // The lines the loop runs through, by script: the report names one of them.
+  using Places = std::map<std::string, std::set<int>>;
+  struct Case {
+    const char* name;
+    vtest::Files files;
+    Places places;
+  } cases[] = {
+      {"flow", {{"flow.txt", kLoop}}, {{"flow.txt", {1, 2, 3}}}},
+      {"graphic",
+       {{"flow.txt", "#START\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
+        {"s.txt", "#S\r\n@GRAPH_DRAW,g.gsp,#G,0\r\n}\r\n"},
+        {"g.gsp", "#G,@1,{\r\nWHILE,@2,=,0,do,x\r\n@3 = @3 + 1\r\n}\r\nFINALIZE\r\n}\r\n"}},
+       {{"g.gsp", {1, 2, 3}}}},
+      // A flow loop that plays a scene without text or waits on every round.
+      {"scene",
+       {{"flow.txt", "#START\r\nWHILE,&1,=,0,do,x\r\nXFLAG,s.txt,#S,1\r\n}\r\n"},
+        {"s.txt", "#S\r\n@MES_SPEED,0\r\n}\r\n"}},
+       {{"flow.txt", {1, 2, 3}}, {"s.txt", {1, 2}}}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string first_report;
+    for (int run = 0; run < 2; ++run) {
+      TestGame e(c.files);
+      e.m->max_passes = 100000;
+      EXPECT_EQ(e.RunTicks(5), 1);
+      EXPECT_TRUE(e.m->pass_limit_hit);
+      EXPECT_EQ(e.m->mode, kModeHalted);
+      EXPECT_FALSE(e.m->timer_enabled());
+      EXPECT_EQ(e.m->reports, 1);
+      ASSERT_FALSE(e.host.boxes.empty());
+      EXPECT_EQ(e.host.boxes.back().kind, "warning");
+      EXPECT_EQ(e.host.sounds.back().item, "beep");
+      const std::string folder = SjisToUtf8(EngineFolder(e.dir));
+      const std::string text = e.ErrorUtf8();
+      ASSERT_EQ(text.rfind(folder, 0), 0u) << text;
+      const size_t lf = text.find('\n');
+      ASSERT_NE(lf, std::string::npos);
+      const std::string file = text.substr(folder.size(), lf - folder.size());
+      const std::string path = folder + file;
+      const int line = std::atoi(text.c_str() + lf + 1);
+      ASSERT_EQ(c.places.count(file), 1u) << text;
+      EXPECT_EQ(c.places[file].count(line), 1u) << text;
+      EXPECT_EQ(text.substr(path.size() + 1),
+                std::to_string(line) +
+                    " 行\nスクリプトが止まらなくなったため、ゲームを中断しました.\n( "
+                    "待ちも表示もないまま、くり返しが終わりません. WHILE "
+                    "の条件を確かめてください. )");
+      // A count, not a clock: every run stops at the same place.
+      if (run == 0) first_report = file + text.substr(lf);
+      EXPECT_EQ(file + text.substr(lf), first_report);
+      // No tick runs while halted, even with the timer on (a closed memo
+      // switches it on); restarting the game runs it again.
+      e.m->SetTimer(true);
+      const int presents = e.host.presents;
+      for (int t = 0; t < 3; ++t) e.m->Tick();
+      EXPECT_EQ(e.host.presents, presents);
+      EXPECT_EQ(e.m->reports, 1);
+      e.m->reports = 0;
+      EXPECT_TRUE(e.m->MenuAction("mn_title"));
+      EXPECT_EQ(e.m->mode, kModeFlowStart);
+      EXPECT_FALSE(e.m->err.pending());
+      EXPECT_TRUE(e.m->timer_enabled());
+      e.m->pass_limit_hit = false;
+      EXPECT_EQ(e.RunTicks(5), 1);
+      EXPECT_TRUE(e.m->pass_limit_hit);
+    }
+  }
+}
+
+// Work that costs far more than a plain line counts as more passes: a loop
+// that draws the whole screen or reads a file on every round runs far fewer
+// rounds before the cap than one that only counts.
+TEST(Engine, DearWorkCountsAsMorePasses) {
+  auto graphic_rounds = [](const std::string& body) {
+    TestGame e(vtest::Files{
+        {"flow.txt", "#START\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
+        {"s.txt", "#S\r\n@GRAPH_DRAW,g.gsp,#G,0\r\n}\r\n"},
+        {"g.gsp", "#G,@1,{\r\nWHILE,@2,=,0,do,x\r\n@3 = @3 + 1\r\n" + body + "}\r\n}\r\n"}});
+    e.m->max_passes = 200000;
+    e.RunTicks(5);
+    EXPECT_TRUE(e.m->pass_limit_hit);
+    return e.m->graphic->vars[3];
+  };
+  const int32_t plain = graphic_rounds("");
+  EXPECT_GT(plain, 60000);
+  EXPECT_LT(graphic_rounds("DRAW_MAIN,GRAPH,COPY,0,0,0,0,640,480\r\n"), 50);
+  EXPECT_LT(graphic_rounds("DRAW_COLOR_MAIN,0,0,0,0,0,640,480\r\n"), 50);
+  EXPECT_LT(graphic_rounds("REFRESH\r\n"), 50);
+
+  // Two flow files that jump to each other read a file on every round.
+  TestGame e(vtest::Files{{"flow.txt", "#START\r\nINC&,1\r\nYFLAG,b.txt,#B\r\n"},
+                          {"b.txt", "#B\r\nYFLAG,flow.txt,#START\r\n"}});
+  e.m->max_passes = 200000;
+  e.RunTicks(5);
   EXPECT_TRUE(e.m->pass_limit_hit);
+  EXPECT_LT(e.m->flags.num[1], 200);
 }
 
 TEST(Engine, TitleMenuRestartsTheGame) {

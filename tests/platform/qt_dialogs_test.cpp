@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -115,6 +116,7 @@ class QtDialogsTest : public QObject {
   void launcherLayoutAndFileDialog();
   void launcherRegisterRemoveStart();
   void launcherEscapeStartsNothing();
+  void launcherTellsLongTitlesApart();
 };
 
 void QtDialogsTest::saveLayout_data() {
@@ -369,8 +371,7 @@ void QtDialogsTest::loadThenCloseLoads() {
   QCOMPARE(list->currentRow(), -1);  // no LIST: nothing selected
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(1)).center());
-  QCOMPARE(Child<QLineEdit>(d, "status_line")->text(),
-           QString::fromStdString(g.Named("1.sav")));
+  QCOMPARE(Child<QLineEdit>(d, "status_line")->text(), QString::fromStdString(g.Named("1.sav")));
   QCOMPARE(Child<QLineEdit>(d, "status_line")->toolTip(), QStringLiteral("1 NO COMMENT."));
   Child<QPushButton>(d, "load")->click();
   Child<QPushButton>(d, "cancel")->click();  // withdrawn, the dialog stays
@@ -506,8 +507,9 @@ void QtDialogsTest::launcherEscapeStartsNothing() {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(Child<QListWidget>(d, "game_list")->currentRow(), 0);
+    const size_t sounds = g.host.sounds.size();
     if (way == 0)
-      Press(d, Qt::Key_Escape);
+      Press(d, Qt::Key_Escape);  // in the game list: closes, and the list's "beep"
     else if (way == 1)
       Child<QPushButton>(d, "cancel")->click();
     else
@@ -515,7 +517,58 @@ void QtDialogsTest::launcherEscapeStartsNothing() {
     QVERIFY(!d.isVisible());
     QVERIFY(!d.model().started());
     QCOMPARE(g.m->game_title, title);
+    std::vector<std::string> played;
+    for (size_t i = sounds; i < g.host.sounds.size(); ++i) played.push_back(g.host.sounds[i].item);
+    QCOMPARE(played, way == 0 ? std::vector<std::string>{"beep"} : std::vector<std::string>{});
   }
+}
+
+// Long titles that differ only at their ends stay apart in the narrow list,
+// with a scroll bar too: each is shown whole or shortened in its middle,
+// never cut at the list's edge, and its tooltip holds the whole title and the
+// game folder.
+void QtDialogsTest::launcherTellsLongTitlesApart() {
+  constexpr int kGames = 12;  // more than the list shows at once
+  std::vector<QString> titles{QStringLiteral("館")};
+  for (int k = 1; k < kGames; ++k)
+    titles.push_back(QStringLiteral("ほしふる丘の小さなおはなし %1").arg(k));
+  Files files{{"flow.txt", "#START\r\nEND\r\n"}};
+  auto folder = [](int k) { return "g" + std::to_string(k); };
+  for (int k = 0; k < kGames; ++k)
+    files[folder(k) + "/game.vora3"] =
+        "[GAME]\r\nTITLE=" + titles[static_cast<size_t>(k)].toStdString() +
+        "\r\nYSTART=flow.txt\r\n";
+  Game g(files);
+  {
+    vorane::LauncherDialog d(*g.m, g.dir / "vorane.ini", nullptr);
+    for (int k = 0; k < kGames; ++k) d.model().Register(g.dir / folder(k) / "game.vora3");
+  }
+  vorane::LauncherDialog d(*g.m, g.dir / "vorane.ini", nullptr);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  QCOMPARE(d.size(), QSize(250, 150));
+  auto* list = Child<QListWidget>(d, "game_list");
+  QCOMPARE(list->count(), kGames);
+  QCOMPARE(list->currentRow(), 0);
+  QVERIFY(list->verticalScrollBar()->isVisible());
+  const QRect visible = list->viewport()->rect();
+  for (int k = 0; k < kGames; ++k) {
+    const QString& title = titles[static_cast<size_t>(k)];
+    QCOMPARE(list->item(k)->text(), title);
+    const QStringList tip = list->item(k)->toolTip().split(QLatin1Char('\n'));
+    QCOMPARE(tip.size(), 2);
+    QCOMPARE(tip[0], title);
+    QCOMPARE(fs::path(tip[1].toStdString()).lexically_normal(),
+             (g.dir / folder(k) / "").lexically_normal());
+    // Nothing of the item lies past the list's right edge.
+    const QRect r = list->visualItemRect(list->item(k));
+    QVERIFY(r.left() >= visible.left() && r.right() <= visible.right());
+  }
+  QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+  // Two long titles look different (item 0 is the selected one).
+  const QImage shown = list->viewport()->grab().toImage();
+  QVERIFY(shown.copy(list->visualItemRect(list->item(1))) !=
+          shown.copy(list->visualItemRect(list->item(2))));
 }
 
 QTEST_MAIN(QtDialogsTest)

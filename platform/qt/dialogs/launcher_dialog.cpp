@@ -25,6 +25,8 @@ void ConfigureGameMenuDialog(QFileDialog& dialog) {
 
 namespace {
 
+constexpr int kItemHeight = 12;
+
 std::optional<std::filesystem::path> ChooseWithFileDialog(QWidget* parent) {
   QFileDialog dialog(parent);
   ConfigureGameMenuDialog(dialog);
@@ -52,6 +54,12 @@ LauncherDialog::LauncherDialog(Engine& m, const std::filesystem::path& registry_
   list_->setUniformItemSizes(true);
   list_->setStyleSheet(QStringLiteral(
       "QListWidget { background: black; color: white; } QListWidget::item { height: 12px; }"));
+  // The list is narrow: a long title is shortened in its middle, so that
+  // titles alike in their beginnings still differ at their ends; the tooltip
+  // holds the whole title and the game's folder.
+  list_->setTextElideMode(Qt::ElideMiddle);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setResizeMode(QListView::Adjust);
 
   auto button = [&](const char* name, const QString& text, int y) {
     auto* b = new QPushButton(text, this);
@@ -90,6 +98,15 @@ void LauncherDialog::Refresh() {
   SyncList(
       list_, titles.size(), [&](int k) { return Qs(titles[static_cast<size_t>(k)]); },
       model_.selected);
+  const std::vector<GameEntry>& entries = model_.registry().entries();
+  for (int k = 0; k < list_->count() && k < static_cast<int>(entries.size()); ++k) {
+    const GameEntry& e = entries[static_cast<size_t>(k)];
+    QListWidgetItem* item = list_->item(k);
+    item->setToolTip(Qs(e.title) + QLatin1Char('\n') + Qs(e.folder));
+    // No wider than the list: the row takes the list's width and its text is
+    // shortened to fit, rather than running past the edge.
+    item->setSizeHint(QSize(0, kItemHeight));
+  }
   syncing_ = false;
 }
 
@@ -107,6 +124,8 @@ bool LauncherDialog::WindowKey(QWidget* target, QKeyEvent* e) {
   const DialogKey key = ToDialogKey(*e);
   switch (model_.WindowKey(key)) {
     case LauncherModel::KeyReply::kClose:
+      // The list still answers the key after the window's handling.
+      if (target == list_) model_.ListKey(key);
       reject();
       return true;
     case LauncherModel::KeyReply::kChooseFile:

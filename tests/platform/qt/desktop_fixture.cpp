@@ -51,6 +51,7 @@ void DesktopTest::OpenWindow() {
   };
   o.game_controller = false;
   o.reset_pause_ms = 0;
+  o.input_method = std::make_unique<RecordingInputMethod>(&input_method_switches);
   window = std::make_unique<vorane::MainWindow>(std::move(o));
   window->show();
   window->SetApplicationActive(true);

@@ -53,6 +53,17 @@ class RecordingWaves : public vorane::WaveList {
   std::vector<std::string> log;
 };
 
+// Records how the window switches the input method: "on", "off".
+class RecordingInputMethod : public vorane::InputMethodControl {
+ public:
+  explicit RecordingInputMethod(std::vector<std::string>* log) : log_(log) {}
+  std::string Running() override { return "recording"; }
+  void SetOpen(bool open) override { log_->push_back(open ? "on" : "off"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
 class DesktopTest : public ::testing::Test {
  protected:
   // A window on the title screen (its first tick has not run).
@@ -72,6 +83,7 @@ class DesktopTest : public ::testing::Test {
   RecordingBoxes* boxes = nullptr;
   RecordingWaves* waves = nullptr;
   std::vector<std::string> opened;  // what the desktop opener was given
+  std::vector<std::string> input_method_switches;
   std::filesystem::path program_dir;
   std::filesystem::path game_dir;
 };

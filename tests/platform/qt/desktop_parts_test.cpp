@@ -1,14 +1,12 @@
-// The pieces around the window: message boxes, the opener's argument, the
-// command line and the about box.
+// The pieces around the window: message boxes, the command line and the about
+// box.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <filesystem>
 
-#include "base/paths.h"
 #include "base/sjis.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/command_line.h"
@@ -18,7 +16,6 @@
 
 namespace vorane {
 namespace {
-namespace fs = std::filesystem;
 
 QString U(const char* s) {
   return QString::fromUtf8(s);
@@ -74,30 +71,6 @@ TEST(MessageBoxes, ConfirmationDefaultsToYesAndEscapeIsNo) {
   EXPECT_EQ(box->defaultButton()->text(), U("はい(&Y)"));
   ASSERT_NE(box->escapeButton(), nullptr);
   EXPECT_EQ(box->escapeButton()->text(), U("いいえ(&N)"));
-}
-
-TEST(QtHost, OpenerArgumentNamesTheFileOrTheAddress) {
-  const fs::path dir = fs::path(testing::TempDir()) / "vorane opener é";
-  fs::create_directories(dir);
-  struct Case {
-    std::string target;
-    std::string want;
-  };
-  const Case cases[] = {
-      // Under a game folder: the file as the file system names it.
-      {EngineFolder(dir) + "index.html", (dir / "index.html").string()},
-      {EngineFolder(dir) + "url\\top.url", (dir / "url" / "top.url").string()},
-      // As a script wrote it: a web address, a plain name.
-      {"https://example.com/?a=1&b=2", "https://example.com/?a=1&b=2"},
-      {Sj("説明.html"), "説明.html"},
-      // Never an option of the opener.
-      {"--help", "./--help"},
-      {"-x", "./-x"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.want);
-    EXPECT_EQ(QtHost::OpenerArgument(c.target), c.want);
-  }
 }
 
 TEST(QtHost, DateTimeTextIsTheDateABlankAndTheClock) {

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "base/sjis.h"
 #include "engine/engine.h"
@@ -27,6 +31,7 @@
 
 namespace vtest {
 namespace {
+namespace fs = std::filesystem;
 using vorane::ChoiceMenu;
 using vorane::EngineMenus;
 
@@ -492,6 +497,137 @@ TEST_F(MainWindowTest, SmartResponseAddsTheStampedBlockAndShowsItsEnd) {
   EXPECT_FALSE(vorane::InputMethodHintedOpen(window->memo_box()));
 }
 
+// A choice with a free-text slot, then a numbered one, then a long wait.
+std::map<std::string, std::string> FreeTextThenNumberedGame() {
+  return {
+      {"flow.txt",
+       "#START\n"
+       "SELECT,1,nosound\n"
+       "#,1,はい\n"
+       "!,3,なまえ,4\n"
+       "}\n"
+       "SELECT,2,nosound\n"
+       "#,1,はい\n"
+       "#,2,いいえ\n"
+       "}\n"
+       "XFLAG,scene.txt,#W,1\n"},
+      {"scene.txt", "#W\n@WAIT,100000\n}\n}\n"},
+  };
+}
+
+TEST_F(MainWindowTest, AFreeTextSlotSwitchesTheInputMethodOnWhileItsBoxIsOpen) {
+  struct Case {
+    const char* name;
+    bool option_on;
+    std::vector<std::string> at_free_text, after_answer;
+  };
+  const Case cases[] = {
+      {"option checked", true, {"on"}, {"on", "off"}},
+      {"option unchecked", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_method_switches.clear();
+    StartGame(FreeTextThenNumberedGame());
+    if (!c.option_on) window->Choose("nm_resIMEON");
+    ASSERT_TRUE(TicksUntil([&] { return ChoiceWaits(); }));
+    EXPECT_EQ(input_method_switches, c.at_free_text);
+    // What the input method commits.
+    QInputMethodEvent commit;
+    commit.setCommitString(U("たろう"));
+    QApplication::sendEvent(window->keyword_box(), &commit);
+    Key(window->keyword_box(), Qt::Key_Return);
+    EXPECT_EQ(window->engine().flags.str[3], vorane::Utf8ToSjis("たろう"));
+    EXPECT_EQ(input_method_switches, c.after_answer);
+    // A numbered choice leaves the input method as the player has it.
+    ASSERT_TRUE(TicksUntil([&] { return ChoiceWaits(); }));
+    QTest::keyClicks(window->keyword_box(), QStringLiteral("1"));
+    Key(window->keyword_box(), Qt::Key_Return);
+    EXPECT_FALSE(window->keyword_box()->isVisible());
+    EXPECT_EQ(input_method_switches, c.after_answer);
+    window.reset();
+  }
+}
+
+TEST_F(MainWindowTest, AnInputMethodAChoiceSwitchedOnGoesOffWithTheWindow) {
+  StartGame(FreeTextThenNumberedGame());
+  ASSERT_TRUE(TicksUntil([&] { return ChoiceWaits(); }));
+  EXPECT_EQ(input_method_switches, std::vector<std::string>{"on"});
+  window->CloseWithoutAsking();
+  EXPECT_EQ(input_method_switches, (std::vector<std::string>{"on", "off"}));
+}
+
+TEST_F(MainWindowTest, SmartResponseSwitchesTheMemosInputMethodOnUntilTheMemoCloses) {
+  struct Case {
+    const char* name;
+    bool at_choice;
+    const char* open;
+    bool option_on;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"smart response", false, "pop_smart", true, {"on"}},
+      {"smart response, option unchecked", false, "mn_smart", false, {}},
+      {"memo open", false, "mn_memoopen", true, {}},
+      {"smart response while a choice waits", true, "mn_smart", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_method_switches.clear();
+    if (c.at_choice)
+      AtChoice();
+    else
+      AtFirstPage();
+    if (!c.option_on) window->Choose("nm_resIMEON");
+    window->Choose(c.open);
+    ASSERT_TRUE(window->memo_box()->isVisible());
+    EXPECT_EQ(input_method_switches, c.opened);
+    window->Choose("mn_memoclose");
+    std::vector<std::string> closed = c.opened;
+    if (!closed.empty()) closed.push_back("off");
+    EXPECT_EQ(input_method_switches, closed);
+    window.reset();
+  }
+}
+
+TEST_F(MainWindowTest, RequestsToStopCloseTheMemoAndWriteTheRecords) {
+  const std::map<std::string, std::function<void()>> requests = {
+      {"signal", [&] { window->CloseWithoutAsking(); }},
+      {"session manager's quit",
+       [&] {
+         QEvent quit(QEvent::Quit);
+         QApplication::sendEvent(qApp, &quit);
+       }},
+  };
+  for (const auto& [name, request] : requests) {
+    SCOPED_TRACE(name);
+    input_method_switches.clear();
+    AtChoice();  // the first scene has ended: its message flag is set
+    QTest::keyClicks(window->keyword_box(), QStringLiteral("1"));
+    Key(window->keyword_box(), Qt::Key_Return);
+    ASSERT_TRUE(TicksUntil([&] { return WaitingAtText(); }));  // in the second scene
+    window->Choose("pop_smart");
+    QTest::keyClicks(window->memo_box(), QStringLiteral("kept"));
+    request();
+    EXPECT_EQ(Confirmations(), std::vector<std::string>{});
+    // The memo closed first, its input method switched off.
+    EXPECT_FALSE(m().menu.memo_shown);
+    EXPECT_TRUE(window->memo_box()->isHidden());
+    EXPECT_EQ(input_method_switches, (std::vector<std::string>{"on", "off"}));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(m().timer_enabled());
+    window.reset();
+    std::ifstream flags(game_dir / "save" / "mesflag.mfg", std::ios::binary);
+    const std::string runs((std::istreambuf_iterator<char>(flags)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(runs, std::string("\x01\x00\x0f\x27", 4));  // flag 1 read, 9999 unread
+    std::ifstream memo(game_dir / "save" / "usermemo.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(memo)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("kept"), std::string::npos) << text;
+  }
+}
+
 TEST_F(MainWindowTest, SpaceAndReturnTypedIntoTheKeywordBoxNeverAdvanceTheGame) {
   AtChoice();
   vorane::KeywordBox* box = window->keyword_box();
@@ -548,20 +684,33 @@ TEST_F(MainWindowTest, TheKeywordBoxIsBoundToTheEnginesBox) {
 
 TEST_F(MainWindowTest, HelpItemsGoThroughTheDesktopOpener) {
   OpenWindow();
+  std::ofstream(program_dir / "index.html") << "<p>manual</p>";
   window->RunTick();
   window->Choose("G2");  // no game yet
   window->Choose("mn_manual");
   window->Choose("mn_web");
   ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(opened[0], (program_dir / "index.html").string());
+  EXPECT_EQ(opened[0], fs::canonical(program_dir / "index.html").string());
   EXPECT_EQ(opened[1], vorane::kProjectPage);
   window.reset();
 
+  // The game's manual is a document of the game: opened when it is one, and
+  // refused with a box when it is a program.
   opened.clear();
   AtFirstPage();
+  std::ofstream(game_dir / "index.html") << "<p>game</p>";
   window->Choose("G2");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], (game_dir / "index.html").string());
+  EXPECT_EQ(opened[0], fs::canonical(game_dir / "index.html").string());
+  std::ofstream(game_dir / "index.html") << "#!/bin/sh\n";
+  boxes->shown.clear();
+  window->Choose("G2");
+  EXPECT_EQ(opened.size(), 1u);
+  ASSERT_EQ(boxes->shown.size(), 1u);
+  EXPECT_EQ(boxes->shown[0].kind, "warning");
+  EXPECT_NE(boxes->shown[0].text.find("index.html\n\nプログラムとして動くファイルのため"),
+            std::string::npos)
+      << boxes->shown[0].text;
 }
 
 TEST_F(MainWindowTest, AboutShowsWithTheTimerOffAndNotAfterAnError) {

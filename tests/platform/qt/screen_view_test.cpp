@@ -48,27 +48,36 @@ QImage Shot(ScreenView& v) {
 }
 
 TEST(ScreenView, PlacementInTheWindowAndInFullScreen) {
+  // The area is the window's picture area (its zoomed logical size in device
+  // pixels) or the whole screen.
   struct Case {
     const char* name;
-    QSize device;
-    bool full_screen;
-    int scale;
+    QSize area;
     bool smooth;
     QRect nearest, target;
   };
   const Case cases[] = {
-      {"window", {640, 481}, false, 1, false, {0, 0, 640, 480}, {0, 0, 640, 480}},
-      {"window x3", {1920, 1443}, false, 3, false, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
-      {"full hd", {1920, 1080}, true, 1, false, {320, 60, 1280, 960}, {320, 60, 1280, 960}},
-      {"full hd smooth", {1920, 1080}, true, 1, true, {320, 60, 1280, 960}, {240, 0, 1440, 1080}},
-      {"svga", {800, 600}, true, 1, false, {80, 60, 640, 480}, {80, 60, 640, 480}},
-      {"vga", {640, 480}, true, 1, true, {0, 0, 640, 480}, {0, 0, 640, 480}},
-      {"exact 3x", {1920, 1440}, true, 1, true, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
-      {"too small", {320, 240}, true, 1, false, {0, 0, 320, 240}, {0, 0, 320, 240}},
+      {"window", {640, 480}, false, {0, 0, 640, 480}, {0, 0, 640, 480}},
+      {"window x3", {1920, 1440}, false, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
+      {"window at ratio 2", {1280, 960}, true, {0, 0, 1280, 960}, {0, 0, 1280, 960}},
+      {"window at ratio 1.25", {800, 600}, false, {80, 60, 640, 480}, {80, 60, 640, 480}},
+      {"window at ratio 1.5", {960, 720}, false, {160, 120, 640, 480}, {160, 120, 640, 480}},
+      {"window at ratio 1.5 smooth", {960, 720}, true, {160, 120, 640, 480}, {0, 0, 960, 720}},
+      {"window x2 at ratio 1.75",
+       {2240, 1680},
+       false,
+       {160, 120, 1920, 1440},
+       {160, 120, 1920, 1440}},
+      {"window at ratio 0.75", {480, 360}, false, {0, 0, 480, 360}, {0, 0, 480, 360}},
+      {"full hd", {1920, 1080}, false, {320, 60, 1280, 960}, {320, 60, 1280, 960}},
+      {"full hd smooth", {1920, 1080}, true, {320, 60, 1280, 960}, {240, 0, 1440, 1080}},
+      {"svga", {800, 600}, false, {80, 60, 640, 480}, {80, 60, 640, 480}},
+      {"vga", {640, 480}, true, {0, 0, 640, 480}, {0, 0, 640, 480}},
+      {"exact 3x", {1920, 1440}, true, {0, 0, 1920, 1440}, {0, 0, 1920, 1440}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScreenView::Placement p = ScreenView::Place(c.device, c.full_screen, c.scale, c.smooth);
+    const ScreenView::Placement p = ScreenView::Place(c.area, c.smooth);
     EXPECT_EQ(p.nearest, c.nearest);
     EXPECT_EQ(p.target, c.target);
   }

@@ -2,20 +2,20 @@
 // the command line, real keys pressed through the X server (xdotool), the
 // window grabbed by the X server (xwd), and its client area compared pixel
 // for pixel with vorane-run's picture of the same page.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "base/paths.h"
 #include "graphics/plane.h"
 #include "graphics/png_io.h"
+#include "tests/platform/qt/x_tools.h"
 #include "tests/support/game.h"
 
 namespace vtest {
@@ -31,135 +32,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using vorane::Plane;
 
-std::optional<fs::path> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const fs::path p = fs::path(dir) / name;
-    if (::access(p.c_str(), X_OK) == 0) return p;
-  }
-  return std::nullopt;
-}
-
-// Starts a program with extra environment; its output goes to `log`.
-pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const fs::path& log, int keep_fd = -1) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  for (const auto& [k, v] : env) {
-    if (v.empty())
-      ::unsetenv(k.c_str());
-    else
-      ::setenv(k.c_str(), v.c_str(), 1);
-  }
-  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (out >= 0) {
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(out, STDERR_FILENO);
-  }
-  for (int fd = 3; fd < 256; ++fd)
-    if (fd != keep_fd) ::close(fd);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  ::execvp(args[0], args.data());
-  ::_exit(127);
-}
-
-// Runs a program to its end; its standard output is returned.
-std::string RunProgram(const std::vector<std::string>& argv,
-                       const std::map<std::string, std::string>& env, const fs::path& dir,
-                       int* status) {
-  static int serial = 0;
-  const fs::path log = dir / ("run-" + std::to_string(++serial) + ".txt");
-  const pid_t pid = Spawn(argv, env, log);
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream in(log, std::ios::binary);
-  std::string out(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-  fs::remove(log);
-  return out;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-}
-
-// An X window dump (xwd's format): a big-endian header, the window's name,
-// the colour map, then the pixels.
-bool ReadXwd(const std::string& bytes, Plane* out, std::string* why) {
-  auto u32 = [&](size_t at) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
-  };
-  auto fail = [why](const char* text) {
-    *why = text;
-    return false;
-  };
-  if (bytes.size() < 100) return fail("short xwd file");
-  const uint32_t header = u32(0), format = u32(8), width = u32(16), height = u32(20);
-  const uint32_t byte_order = u32(28), bits_per_pixel = u32(44), line = u32(48);
-  const uint32_t masks[3] = {u32(56), u32(60), u32(64)};  // red, green, blue
-  const uint32_t colours = u32(76);
-  if (format != 2 || (bits_per_pixel != 24 && bits_per_pixel != 32))
-    return fail("not a 24/32-bit ZPixmap dump");
-  const size_t start = header + static_cast<size_t>(colours) * 12;
-  if (bytes.size() < start + static_cast<size_t>(line) * height)
-    return fail("xwd pixels cut short");
-  out->Create(static_cast<int>(width), static_cast<int>(height));
-  const size_t step = bits_per_pixel / 8;
-  auto channel = [](uint32_t v, uint32_t mask) {
-    while (mask && !(mask & 1)) {
-      mask >>= 1;
-      v >>= 1;
-    }
-    return static_cast<uint8_t>(v & mask);
-  };
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const size_t at = start + static_cast<size_t>(y) * line + x * step;
-      uint32_t v = 0;
-      for (size_t k = 0; k < step; ++k) {
-        const uint32_t b = static_cast<uint8_t>(bytes[at + k]);
-        v |= byte_order == 0 ? b << (8 * k) : b << (8 * (step - 1 - k));
-      }
-      uint8_t* px = out->At(static_cast<int>(x), static_cast<int>(y));
-      px[0] = channel(v, masks[2]);
-      px[1] = channel(v, masks[1]);
-      px[2] = channel(v, masks[0]);
-    }
-  return true;
-}
-
 class WindowOnX : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "xwd"})
       ASSERT_TRUE(FindProgram(tool)) << tool << " is missing: run scripts/install-deps";
     dir = MakeFolder("window-on-x", {});
-    // The X server picks a free display and tells us which.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp", "-noreset"},
-                 {}, dir / "xvfb.txt", fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display = ":" + number;
+    display = StartXvfb(dir, "1600x1200x24", &xvfb);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   }
 
   void TearDown() override {
@@ -176,14 +56,8 @@ class WindowOnX : public ::testing::Test {
 
   // The window's client area: the 640 x 481 rows at its bottom, below the menu bar.
   bool GrabClientArea(const std::string& window, Plane* area, std::string* why) {
-    const fs::path dump = dir / "window.xwd";
-    int status = 0;
-    RunProgram({"sh", "-c", "exec xwd -silent -id \"$0\" > \"$1\"", window, dump.string()},
-               {{"DISPLAY", display}}, dir, &status);
-    std::ifstream in(dump, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Plane whole;
-    if (status != 0 || !ReadXwd(bytes, &whole, why)) return false;
+    if (!GrabWindow(display, window, dir, &whole, why)) return false;
     if (whole.width != 640 || whole.height < 481) {
       *why = "window is " + std::to_string(whole.width) + "x" + std::to_string(whole.height);
       return false;
@@ -220,6 +94,109 @@ class WindowOnX : public ::testing::Test {
                   << " (see " << (dir / page).string() << "-window.png)";
   }
 
+  // vorane-run's picture of the game after `ticks` ticks (with the inputs of
+  // `input`, "TICK advance" lines, when given).
+  Plane Shot(const fs::path& game, int ticks, const std::string& input, const char* name) {
+    const fs::path program = fs::path(VORANE_PATH).parent_path();
+    std::vector<std::string> argv = {VORANE_RUN_PATH,
+                                     "--program-dir",
+                                     program.string(),
+                                     "--ticks",
+                                     std::to_string(ticks),
+                                     "--shot",
+                                     (dir / (std::string(name) + ".png")).string()};
+    if (!input.empty()) {
+      std::ofstream(dir / "input.txt") << input;
+      argv.insert(argv.end(), {"--input", (dir / "input.txt").string()});
+    }
+    argv.push_back(game.string());
+    int status = 0;
+    RunProgram(argv, {}, dir, &status);
+    EXPECT_EQ(status, 1) << name;
+    std::ifstream in(dir / (std::string(name) + ".png"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Plane plane;
+    EXPECT_TRUE(vorane::DecodePng(bytes, &plane)) << name;
+    return plane;
+  }
+
+  // Starts the real program with the game on the command line and returns its
+  // window, focused (the timer runs only while the application has the focus).
+  std::string StartVorane(const fs::path& game, const std::string& title,
+                          std::map<std::string, std::string> env = {}) {
+    const fs::path program = fs::path(VORANE_PATH).parent_path();
+    // No session bus: none is started for the program by the X display either.
+    env.insert({{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
+                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string()},
+                {"DISPLAY", display},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"SDL_AUDIODRIVER", "dummy"},
+                {"WAYLAND_DISPLAY", ""}});
+    vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()}, env,
+                   dir / "vorane.txt");
+    std::string window;
+    for (auto until = Clock::now() + std::chrono::seconds(30);
+         window.empty() && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+      window = X({"xdotool", "search", "--name", "^" + title + " @ Vorane Style"});
+    EXPECT_FALSE(window.empty()) << "no window of vorane appeared";
+    EXPECT_EQ(window.find('\n'), std::string::npos) << "more than one window: " << window;
+    if (!window.empty()) X({"xdotool", "windowfocus", "--sync", window});
+    return window;
+  }
+
+  // Starts the real program with a game folder on the command line, without
+  // waiting for its window.
+  void StartVorane(const fs::path& game) {
+    const fs::path program = fs::path(VORANE_PATH).parent_path();
+    vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()},
+                   {{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
+                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string()},
+                    {"DISPLAY", display},
+                    {"QT_QPA_PLATFORM", "xcb"},
+                    {"SDL_AUDIODRIVER", "dummy"},
+                    {"WAYLAND_DISPLAY", ""}},
+                   dir / "vorane.txt");
+  }
+
+  // The one window whose name matches `pattern`, once it shows; empty when
+  // none shows within `seconds`.
+  std::string WaitForWindow(const std::string& pattern, int seconds = 30) {
+    std::string window;
+    for (auto until = Clock::now() + std::chrono::seconds(seconds);
+         window.empty() && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+      window = X({"xdotool", "search", "--onlyvisible", "--name", pattern});
+    return window;
+  }
+
+  bool WindowGone(const std::string& window, int seconds = 30) {
+    for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+      std::istringstream shown(X({"xdotool", "search", "--onlyvisible", "--name", "."}));
+      bool found = false;
+      for (std::string id; std::getline(shown, id);) found = found || id == window;
+      if (!found) return true;
+    }
+    return false;
+  }
+
+  // Gives a window the focus and presses keys in it.
+  void Keys(const std::string& window, const std::vector<std::string>& keys) {
+    X({"xdotool", "windowfocus", "--sync", window});
+    for (const std::string& k : keys) X({"xdotool", "key", k});
+  }
+
+  bool Ended(int seconds) {
+    for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+      if (::waitpid(vorane, nullptr, WNOHANG) == vorane) {
+        vorane = -1;
+        return true;
+      }
+    return false;
+  }
+
   fs::path dir;
   std::string display;
   pid_t xvfb = -1;
@@ -227,11 +204,11 @@ class WindowOnX : public ::testing::Test {
 };
 
 // The game: a message window over the title picture, a first page of text
-// that waits for a key without any animated mark, and a second page that
-// then stays as it is.
+// that waits for a key without any animated mark and ends the first scene,
+// and a second scene whose page then stays as it is.
 const std::map<std::string, std::string> kGame = {
     {"game.vora3", "[GAME]\r\nTITLE=xtest\r\nYSTART=flow.txt\r\n"},
-    {"flow.txt", "#START\r\nXFLAG,scene.txt,#S,1\r\nEND\r\n"},
+    {"flow.txt", "#START\r\nXFLAG,scene.txt,#S,1\r\nXFLAG,scene.txt,#T,2\r\nEND\r\n"},
     {"scene.txt",
      "#S\r\n"
      "@WINSET,0,20,300,600,160,0,180\r\n"
@@ -240,6 +217,8 @@ const std::map<std::string, std::string> kGame = {
      "一頁目の文章です。窓の中に書かれています。\r\n"
      "}\r\n"
      "@WAIT,1,*\r\n"
+     "}\r\n"
+     "#T\r\n"
      "@MOZI_CLEAR,0\r\n"
      "@WIN,0,x\r\n"
      "二頁目です。キーで進みました。\r\n"
@@ -248,59 +227,440 @@ const std::map<std::string, std::string> kGame = {
      "}\r\n"},
 };
 
-TEST_F(WindowOnX, ClientAreaEqualsVoraneRunAtTheSamePage) {
-  const fs::path program = fs::path(VORANE_PATH).parent_path();
+TEST_F(WindowOnX, ClientAreaEqualsVoraneRunAtTheSamePageAndSigtermKeepsTheReadMarks) {
   // vorane-run's pictures: waiting at the first page, and after one advance.
   const fs::path headless_game = MakeFolder("x-headless", kGame);
-  int status = 0;
-  RunProgram({VORANE_RUN_PATH, "--program-dir", program.string(), "--ticks", "300", "--shot",
-              (dir / "page1.png").string(), headless_game.string()},
-             {}, dir, &status);
-  ASSERT_EQ(status, 1);
-  std::ofstream(dir / "advance.txt") << "300 advance\n";
-  RunProgram({VORANE_RUN_PATH, "--program-dir", program.string(), "--ticks", "600", "--input",
-              (dir / "advance.txt").string(), "--shot", (dir / "page2.png").string(),
-              headless_game.string()},
-             {}, dir, &status);
-  ASSERT_EQ(status, 1);
-  Plane page1, page2;
-  for (auto [file, plane] : {std::pair{"page1.png", &page1}, {"page2.png", &page2}}) {
-    std::ifstream in(dir / file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(vorane::DecodePng(bytes, plane)) << file;
-  }
+  const Plane page1 = Shot(headless_game, 300, "", "page1");
+  const Plane page2 = Shot(headless_game, 600, "300 advance\n", "page2");
   ASSERT_NE(page1.px, page2.px);
 
   // The real program with the same game on the command line.
   const fs::path game = MakeFolder("x-window", kGame);
-  vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()},
-                 {{"DISPLAY", display},
-                  {"QT_QPA_PLATFORM", "xcb"},
-                  {"SDL_AUDIODRIVER", "dummy"},
-                  {"WAYLAND_DISPLAY", ""}},
-                 dir / "vorane.txt");
-  std::string window;
-  for (auto until = Clock::now() + std::chrono::seconds(30); window.empty() && Clock::now() < until;
-       std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-    window = X({"xdotool", "search", "--name", "^xtest @ Vorane Style"});
-  ASSERT_FALSE(window.empty()) << "no window of vorane appeared";
-  ASSERT_EQ(window.find('\n'), std::string::npos) << "more than one window: " << window;
-  // The timer runs only while the application has the focus.
-  X({"xdotool", "windowfocus", "--sync", window});
-
+  const std::string window = StartVorane(game, "xtest");
+  ASSERT_FALSE(window.empty());
   ExpectShows(window, page1, "page1");
   X({"xdotool", "key", "Return"});
   ExpectShows(window, page2, "page2");
 
-  // SIGTERM ends the program: no library it uses may take the signal over.
+  // SIGTERM (a logout) ends the program as the exit item does: the first
+  // scene, read to its end, is marked in the read-flag file; the second,
+  // still showing, is not. The status is a normal end's.
   ::kill(vorane, SIGTERM);
+  const std::optional<int> st = WaitForEnd(vorane, 10);
+  ASSERT_TRUE(st) << "vorane did not end on SIGTERM";
+  vorane = -1;
+  EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) == 0) << "wait status " << *st;
+  std::ifstream flags(game / "save" / "mesflag.mfg", std::ios::binary);
+  const std::string runs((std::istreambuf_iterator<char>(flags)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(runs, std::string("\x01\x00\x0f\x27", 4)) << "flag 1 read, 9999 unread";
+}
+
+// A choice with a free-text slot over a message window: the keyword box is
+// shown on the picture, over the panel of the choices.
+const std::map<std::string, std::string> kChoiceGame = {
+    {"game.vora3", "[GAME]\r\nTITLE=xchoice\r\nYSTART=flow.txt\r\n"},
+    {"flow.txt",
+     "#START\r\nXFLAG,scene.txt,#S,1\r\nSELECT,1,nosound\r\n#,1,はい\r\n!,3,なまえ,4\r\n}\r\n"
+     "END\r\n"},
+    {"scene.txt",
+     "#S\r\n"
+     "@WINSET,0,20,20,600,160,0,180\r\n"
+     "@WINOPEN,0\r\n"
+     "@WIN,0,x\r\n"
+     "名前を入れてください。\r\n"
+     "}\r\n"
+     "}\r\n"},
+};
+
+// Where `want`, each pixel a k x k square, shows whole in `shot` outside
+// `skip` (a rectangle of the picture); nullopt when it does not.
+std::optional<std::pair<int, int>> FindPicture(const Plane& shot, const Plane& want, int k,
+                                               int skip_x, int skip_y, int skip_w, int skip_h) {
+  auto same = [&](int ox, int oy, int x, int y) {
+    const uint8_t* a = shot.At(ox + x * k, oy + y * k);
+    const uint8_t* b = want.At(x, y);
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  };
+  auto skipped = [&](int x, int y) {
+    return x >= skip_x && x < skip_x + skip_w && y >= skip_y && y < skip_y + skip_h;
+  };
+  for (int oy = 0; oy + 480 * k <= shot.height; ++oy)
+    for (int ox = 0; ox + 640 * k <= shot.width; ++ox) {
+      // The corners first: most places fail at once.
+      if (!same(ox, oy, 0, 0) || !same(ox, oy, 639, 0) || !same(ox, oy, 0, 479) ||
+          !same(ox, oy, 639, 479))
+        continue;
+      bool all = true;
+      for (int y = 0; y < 480 && all; ++y)
+        for (int x = 0; x < 640 && all; ++x) {
+          if (skipped(x, y)) continue;
+          for (int dy = 0; dy < k && all; ++dy)
+            for (int dx = 0; dx < k && all; ++dx) {
+              const uint8_t* a = shot.At(ox + x * k + dx, oy + y * k + dy);
+              const uint8_t* b = want.At(x, y);
+              all = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+            }
+        }
+      if (all) return std::pair{ox, oy};
+    }
+  return std::nullopt;
+}
+
+TEST_F(WindowOnX, AtAnyScreenRatioThePictureAndTheKeywordBoxAreWholeOnScreen) {
+  const fs::path headless_game = MakeFolder("x-choice-headless", kChoiceGame);
+  const Plane picture = Shot(headless_game, 300, "", "choice");
+  // The keyword box: x 312, y 392, 300 x 24 pixels of the picture.
+  const int bx = 312, by = 392, bw = 300, bh = 24;
+  struct Case {
+    const char* ratio;
+    int k;  // device pixels a picture pixel
+  };
+  const Case cases[] = {{"1.25", 1}, {"1.5", 1}, {"1.75", 1}, {"2", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + c.ratio);
+    const fs::path game = MakeFolder("x-choice", kChoiceGame);
+    const std::string window = StartVorane(game, "xchoice", {{"QT_SCALE_FACTOR", c.ratio}});
+    ASSERT_FALSE(window.empty());
+    std::optional<std::pair<int, int>> at;
+    Plane shot;
+    std::string why;
+    // The box may stand a pixel off the picture's grid: the margin is not compared.
+    for (auto until = Clock::now() + std::chrono::seconds(30); !at && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(200)))
+      if (GrabWindow(display, window, dir, &shot, &why))
+        at = FindPicture(shot, picture, c.k, bx - 1, by - 1, bw + 2, bh + 2);
+    if (!at) {
+      vorane::WritePng(dir / "scaled-window.png", shot);
+      FAIL() << "the whole picture at " << c.k << "x is not in the " << shot.width << "x"
+             << shot.height << " window " << why << " (see " << (dir / "scaled-window.png").string()
+             << ")";
+    }
+    if (c.k == 2) {
+      EXPECT_EQ(at->first, 0) << "the picture starts at the window's left edge";
+    }
+    // The keyword box is drawn whole where it belongs: inside its frame it is
+    // one colour (the empty box's, but for the text cursor) up to each of its
+    // corners, and not the picture.
+    const int inset = 3 * c.k + 1;
+    const int x0 = at->first + bx * c.k + inset, y0 = at->second + by * c.k + inset;
+    const int x1 = at->first + (bx + bw) * c.k - inset - 1;
+    const int y1 = at->second + (by + bh) * c.k - inset - 1;
+    ASSERT_LE(x1, shot.width - 1);
+    ASSERT_LE(y1, shot.height - 1);
+    std::map<uint32_t, int> colours;
+    auto colour = [&](int x, int y) {
+      const uint8_t* p = shot.At(x, y);
+      return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+    };
+    int total = 0, like_picture = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        ++total;
+        ++colours[colour(x, y)];
+        const uint8_t* p = shot.At(x, y);
+        const uint8_t* q = picture.At((x - at->first) / c.k, (y - at->second) / c.k);
+        like_picture += std::equal(p, p + 3, q);
+      }
+    const auto inside = std::max_element(colours.begin(), colours.end(),
+                                         [](auto& a, auto& b) { return a.second < b.second; });
+    EXPECT_GE(inside->second * 100, total * 90) << "the box's inside is not one colour";
+    EXPECT_LE(like_picture * 100, total * 5) << "the picture shows where the box should be";
+    // A patch at each corner, wider than the text cursor.
+    const int pw = 6 * c.k, ph = 4 * c.k;
+    for (auto [cx, cy] :
+         {std::pair{x0, y0}, {x1 - pw + 1, y0}, {x0, y1 - ph + 1}, {x1 - pw + 1, y1 - ph + 1}}) {
+      int same = 0;
+      for (int y = cy; y < cy + ph; ++y)
+        for (int x = cx; x < cx + pw; ++x) same += colour(x, y) == inside->first;
+      EXPECT_GE(same * 2, pw * ph) << "the box's corner at " << cx << "," << cy;
+    }
+    Stop(vorane);
+    vorane = -1;
+  }
+}
+
+// The keyword box and the memo box keep the keyboard: a click on the picture
+// or Tab leaves it where it is, and the pop-up menu's shortcuts act while an
+// edit box has the focus. The game: a page that waits for a key, then a choice
+// of two whose second answer shows a page of its own.
+class EditBoxesOnX : public WindowOnX {
+ protected:
+  static constexpr int kHistory[4] = {10, 120, 260, 169};  // x, y, width, height
+  static constexpr int kMemo[4] = {10, 312, 260, 120};
+  static constexpr int kKeywordBox[4] = {312, 392, 300, 24};
+
+  void SetUp() override {
+    WindowOnX::SetUp();
+    if (HasFatalFailure()) return;
+    program = fs::path(VORANE_PATH).parent_path();
+    // vorane-run's pictures: the first page, and the page after answering 2.
+    const fs::path headless = MakeFolder("x-choice-headless", Game());
+    std::ofstream(dir / "advance.txt") << "300 advance\n";
+    ASSERT_TRUE(Shot(headless, {"--ticks", "300"}, &page1));
+    ASSERT_TRUE(Shot(headless,
+                     {"--ticks", "400", "--input", (dir / "advance.txt").string(), "--answer", "2"},
+                     &answered_two));
+    ASSERT_NE(page1.px, answered_two.px);
+  }
+
+  static std::map<std::string, std::string> Game() {
+    return {
+        {"game.vora3", "[GAME]\r\nTITLE=xtest\r\nYSTART=flow.txt\r\n"},
+        {"flow.txt",
+         "#START\r\n"
+         "XFLAG,page.txt,#P,1\r\n"
+         "SELECT,1,nosound\r\n"
+         "#,1,いち\r\n"
+         "#,2,に\r\n"
+         "}\r\n"
+         "IF,&1,=,2,then,x\r\n"
+         "  XFLAG,two.txt,#T,2\r\n"
+         "}\r\n"
+         "END\r\n"},
+        {"page.txt",
+         "#P\r\n"
+         "@WINSET,0,20,300,600,160,0,180\r\n"
+         "@WINOPEN,0\r\n"
+         "@WIN,0,x\r\n"
+         "一頁目の文章です。\r\n"
+         "}\r\n"
+         "@WAIT,1,*\r\n"
+         "@MOZI_CLEAR,0\r\n"
+         "}\r\n"},
+        {"two.txt",
+         "#T\r\n"
+         "@WIN,0,x\r\n"
+         "二を選びました。\r\n"
+         "}\r\n"
+         "@WAIT,1000000\r\n"
+         "}\r\n"},
+    };
+  }
+
+  // vorane-run's picture of the game when it stops.
+  bool Shot(const fs::path& game, std::vector<std::string> args, Plane* out) {
+    const fs::path png = dir / "shot.png";
+    args.insert(args.begin(), {VORANE_RUN_PATH, "--program-dir", program.string()});
+    args.insert(args.end(), {"--shot", png.string(), game.string()});
+    int status = 0;
+    RunProgram(args, {}, dir, &status);
+    std::ifstream in(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(png);
+    return vorane::DecodePng(bytes, out);
+  }
+
+  // The real program on a fresh copy of the game, its window focused, the
+  // first page shown.
+  void Start() {
+    const fs::path game = MakeFolder("x-choice", Game());
+    vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()},
+                   {{"DISPLAY", display},
+                    {"QT_QPA_PLATFORM", "xcb"},
+                    {"SDL_AUDIODRIVER", "dummy"},
+                    {"WAYLAND_DISPLAY", ""}},
+                   dir / "vorane.txt");
+    window.clear();
+    for (auto until = Clock::now() + std::chrono::seconds(30);
+         window.empty() && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+      window = X({"xdotool", "search", "--name", "^xtest @ Vorane Style"});
+    ASSERT_FALSE(window.empty()) << "no window of vorane appeared";
+    X({"xdotool", "windowfocus", "--sync", window});
+    ExpectShows(window, page1, "page1");
+  }
+
+  void Restart() {
+    Stop(vorane);
+    vorane = -1;
+    Start();
+  }
+
+  // How much of a rectangle of the client area passes `test`, from 0 to 1.
+  static double Share(const Plane& area, const int (&r)[4],
+                      const std::function<bool(const uint8_t*)>& test) {
+    int hits = 0;
+    for (int y = r[1]; y < r[1] + r[3]; ++y)
+      for (int x = r[0]; x < r[0] + r[2]; ++x) hits += test(area.At(x, y));
+    return static_cast<double>(hits) / (r[2] * r[3]);
+  }
+  static bool HistoryShown(const Plane& area) {
+    // Its background is light green.
+    return Share(area, kHistory,
+                 [](const uint8_t* p) { return p[0] == 240 && p[1] == 255 && p[2] == 240; }) > 0.5;
+  }
+  static bool KeywordBoxShown(const Plane& area) {
+    return Share(area, kKeywordBox,
+                 [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }) > 0.5;
+  }
+
+  // Waits until the client area passes `test`.
+  void WaitFor(const std::function<bool(const Plane&)>& test, const char* what) {
+    Plane area;
+    std::string why;
+    for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+      if (GrabClientArea(window, &area, &why) && test(area)) return;
+    ADD_FAILURE() << "never seen: " << what << " " << why;
+  }
+
+  // Waits until the program shows this many windows (the main window, a
+  // pop-up menu, a question box).
+  bool WaitForWindows(size_t count) {
+    for (auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+      const std::string ids =
+          X({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(vorane)});
+      if (static_cast<size_t>(std::count(ids.begin(), ids.end(), '\n')) + !ids.empty() == count)
+        return true;
+    }
+    return false;
+  }
+
+  // A mouse click at a point of the picture.
+  void Click(int x, int y, int button) {
+    const std::string geometry = X({"xdotool", "getwindowgeometry", window});
+    int width = 0, height = 0;
+    const size_t at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height);
+    const int top = height - 481;  // below the menu bar
+    X({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(top + y),
+       "click", std::to_string(button)});
+  }
+
+  void ChoiceWaits() {
+    X({"xdotool", "key", "Return"});
+    WaitFor(KeywordBoxShown, "the keyword box");
+  }
+
+  void Answer(const char* text) {
+    X({"xdotool", "type", text});
+    X({"xdotool", "key", "Return"});
+  }
+
+  fs::path program;
+  Plane page1, answered_two;
+  std::string window;
+};
+
+// While a choice waits, a click on the picture with any button (the right
+// one opens the pop-up menu, closed again with Escape), or Tab, leaves the
+// keyboard in the keyword box: the answer typed next takes the choice.
+TEST_F(EditBoxesOnX, AnswerTypedAfterAClickOnThePictureTakesTheChoice) {
+  const struct {
+    const char* name;
+    int button;  // 0: Tab instead of a click
+  } ways[] = {{"left click", 1}, {"middle click", 2}, {"right click, Escape", 3}, {"Tab", 0}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    Restart();
+    if (HasFatalFailure()) return;
+    ChoiceWaits();
+    if (way.button == 0) {
+      X({"xdotool", "key", "Tab"});
+    } else {
+      Click(100, 150, way.button);
+      if (way.button == 3) {
+        ASSERT_TRUE(WaitForWindows(2)) << "no pop-up menu";
+        X({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(WaitForWindows(1));
+      }
+    }
+    Answer("2");
+    ExpectShows(window, answered_two, "answered");
+  }
+}
+
+// Ctrl+A (smart response, or memo close while the memo is shown) and Ctrl+S
+// (memo open or close) act from the memo box, the keyword box and the
+// history box; closing the memo during a choice gives the keyword box the
+// keyboard back.
+TEST_F(EditBoxesOnX, PopupShortcutsActFromTheEditBoxes) {
+  Start();
+  if (HasFatalFailure()) return;
+  // No choice: the memo opens with the keyboard in it.
+  X({"xdotool", "key", "ctrl+s"});
+  WaitFor(HistoryShown, "the memo opened");
+  X({"xdotool", "type", "memo"});
+  X({"xdotool", "key", "ctrl+a"});
+  ExpectShows(window, page1, "memo closed from the memo box");
+
+  ChoiceWaits();
+  X({"xdotool", "key", "ctrl+a"});  // from the keyword box: smart response
+  WaitFor(HistoryShown, "the smart response");
+  X({"xdotool", "key", "ctrl+a"});  // from the history box: memo close
+  WaitFor([](const Plane& a) { return !HistoryShown(a) && KeywordBoxShown(a); },
+          "the memo closed from the history box");
+  X({"xdotool", "key", "ctrl+s"});  // from the keyword box: memo open
+  WaitFor(HistoryShown, "the memo opened from the keyword box");
+  Click(kMemo[0] + 100, kMemo[1] + 60, 1);
+  X({"xdotool", "type", "memo"});
+  X({"xdotool", "key", "ctrl+a"});  // from the memo box: memo close
+  WaitFor([](const Plane& a) { return !HistoryShown(a) && KeywordBoxShown(a); },
+          "the memo closed from the memo box");
+  Answer("2");
+  ExpectShows(window, answered_two, "answered");
+}
+
+// Ctrl+Del from the keyword box asks whether to end; Yes ends the program.
+TEST_F(EditBoxesOnX, CtrlDeleteFromTheKeywordBoxAsksToEnd) {
+  Start();
+  if (HasFatalFailure()) return;
+  ChoiceWaits();
+  X({"xdotool", "key", "ctrl+Delete"});
+  std::string box;
+  for (auto until = Clock::now() + std::chrono::seconds(20); box.empty() && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+    box = X({"xdotool", "search", "--onlyvisible", "--name", "^確認$"});
+  ASSERT_FALSE(box.empty()) << "no question";
+  X({"xdotool", "key", "Return"});  // the box has the keyboard; "はい(&Y)" is its default
   bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
+  for (int i = 0; i < 1000 && !ended; ++i) {
     ended = ::waitpid(vorane, nullptr, WNOHANG) == vorane;
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_TRUE(ended) << "vorane did not end on SIGTERM";
+  EXPECT_TRUE(ended) << "vorane did not end after Yes";
   if (ended) vorane = -1;
+}
+
+// A game whose flow loops for ever without showing or waiting: the tick is
+// cut off at the engine's cap, the warning box shows, and the window still
+// answers its menus: the game restarts from the title item (and is halted
+// again), and the exit item ends the program.
+TEST_F(WindowOnX, ANeverEndingLoopIsHaltedAndTheMenusStillAnswer) {
+  const fs::path game =
+      MakeFolder("x-endless", {{"game.vora3", "[GAME]\r\nTITLE=xloop\r\nYSTART=flow.txt\r\n"},
+                               {"flow.txt", "#START\r\nWHILE,&1,<,1,do,x\r\n&2 = 1\r\n}\r\n"}});
+  StartVorane(game);
+  const std::string window = WaitForWindow("^xloop @ Vorane Style");
+  ASSERT_FALSE(window.empty()) << "no window of vorane appeared";
+  ASSERT_EQ(window.find('\n'), std::string::npos) << "more than one window: " << window;
+  X({"xdotool", "windowfocus", "--sync", window});
+
+  std::string box = WaitForWindow("^警告$", 60);
+  ASSERT_FALSE(box.empty()) << "no warning box";
+  Keys(box, {"Return"});
+  ASSERT_TRUE(WindowGone(box));
+
+  // Back to the title: a question, then the game runs again into its loop.
+  Keys(window, {"ctrl+t"});
+  const std::string question = WaitForWindow("^確認$");
+  ASSERT_FALSE(question.empty()) << "the title item asked nothing";
+  Keys(question, {"Return"});
+  ASSERT_TRUE(WindowGone(question));
+  X({"xdotool", "windowfocus", "--sync", window});
+  box = WaitForWindow("^警告$", 60);
+  ASSERT_FALSE(box.empty()) << "the restarted game was not halted";
+  Keys(box, {"Return"});
+  ASSERT_TRUE(WindowGone(box));
+
+  // The game menu's exit item, through the menu bar's access keys.
+  Keys(window, {"alt+g", "x"});
+  const std::string last = WaitForWindow("^確認$");
+  ASSERT_FALSE(last.empty()) << "the exit item asked nothing";
+  Keys(last, {"Return"});
+  EXPECT_TRUE(Ended(30)) << "vorane did not end through its exit item";
 }
 
 }  // namespace
