@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "launcher/game_registry.h"
 #include "launcher/registry_cli.h"
 #include "platform/desktop/game_menu.h"
@@ -23,18 +24,22 @@ int main(int argc, char** argv) {
 
   // The game registry's commands (--list-games, --add-game, --remove-game)
   // are handled here, before any window: they need no display.
-  // --program-dir names the program folder for them too.
+  // --program-dir names the program folder for them too, --save-dir the save
+  // root a registration names.
   std::vector<std::string> registry_args;
   fs::path registry_program = vorane::FindProgramFolder();
+  fs::path save_root = vorane::DefaultSaveRoot();
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--program-dir" && i + 1 < args.size())
       registry_program = fs::absolute(args[++i]).lexically_normal();
+    else if (args[i] == "--save-dir" && i + 1 < args.size())
+      save_root = fs::absolute(args[++i]).lexically_normal();
     else
       registry_args.push_back(args[i]);
   }
   const fs::path registry = vorane::RegistryFileFor(registry_program);
   const int registry_status =
-      vorane::RunRegistryCommand(registry_args, registry, std::cout, std::cerr);
+      vorane::RunRegistryCommand(registry_args, registry, std::cout, std::cerr, save_root);
   if (registry_status >= 0) return registry_status;
 
   vorane::DesktopOptions o;
@@ -67,15 +72,22 @@ int main(int argc, char** argv) {
   const fs::path window_program_dir = wo.program_dir;
   wo.exe_name = fs::path(argv[0]).filename().string();
   wo.zoom = o.zoom;
+  wo.save_root = save_root;
+  // The registry beside the program the window reads its files from.
+  wo.registry_file = vorane::RegistryFileFor(window_program_dir);
   vorane::MainWindow window(std::move(wo));
 
+  if (o.max_passes >= 0) window.engine().max_passes = o.max_passes;
+
   vorane::QtHost& host = window.host();
-  host.run_save_dialog = [&window](vorane::Engine& m) { vorane::ShowSaveDialog(m, &window); };
-  host.run_load_dialog = [&window](vorane::Engine& m) { vorane::ShowLoadDialog(m, &window); };
-  // The registry beside the program the window reads its files from.
-  const fs::path launcher_registry = vorane::RegistryFileFor(window_program_dir);
-  host.run_launcher = [&window, launcher_registry](vorane::Engine& m) {
-    vorane::ShowLauncherDialog(m, launcher_registry, &window);
+  host.run_save_dialog = [&window](vorane::SaveDialogModel& d) {
+    vorane::ShowSaveDialog(d, &window);
+  };
+  host.run_load_dialog = [&window](vorane::LoadDialogModel& d) {
+    vorane::ShowLoadDialog(d, &window);
+  };
+  host.run_launcher = [&window](vorane::LauncherModel& d) {
+    vorane::ShowLauncherDialog(d, &window);
   };
 
   window.show();

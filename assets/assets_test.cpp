@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/paths.h"
-#include "engine/wave_file.h"
 #include "graphics/plane.h"
 #include "graphics/png_io.h"
+#include "sound/wave_file.h"
 #ifdef VORANE_HAVE_BMP_READER
 #include "graphics/bmp.h"
 #endif

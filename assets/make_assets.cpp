@@ -22,6 +22,7 @@
 #include "base/little_endian.h"
 #include "graphics/plane.h"
 #include "graphics/png_io.h"
+#include "sound/wave_file.h"
 
 namespace {
 
@@ -543,19 +544,10 @@ class Sound {
       vorane::PutLe16(&data,
                       static_cast<uint16_t>(static_cast<int16_t>(std::clamp(q, -32767L, 32767L))));
     }
-    std::string s = "RIFF";
-    vorane::PutLe32(&s, static_cast<uint32_t>(36 + data.size()));
-    s += "WAVEfmt ";
-    vorane::PutLe32(&s, 16);
-    vorane::PutLe16(&s, 1);  // PCM
-    vorane::PutLe16(&s, 1);  // mono
-    vorane::PutLe32(&s, kRate);
-    vorane::PutLe32(&s, kRate * 2);
-    vorane::PutLe16(&s, 2);
-    vorane::PutLe16(&s, 16);
-    s += "data";
-    vorane::PutLe32(&s, static_cast<uint32_t>(data.size()));
-    return s + data;
+    vorane::WavFormat f;  // 16-bit mono PCM
+    f.rate = kRate;
+    f.bytes_per_second = kRate * 2;
+    return vorane::WavFile(f, data);
   }
 
  private:

@@ -1,5 +1,6 @@
 // The seam through which every file kept for the player is written (saves,
-// read flags, memo, game.ini, shortcuts, the game registry). The engine
+// read flags, memo, game.ini, shortcuts, the game registry), and the folders
+// that hold them are made. The engine
 // writes through the writer its platform gives; tests give writers that fail
 // as a full or read-only disk would.
 #pragma once
@@ -19,6 +20,13 @@ class FileWriter {
   // failure.
   virtual bool WriteWhole(const std::filesystem::path& p, std::string_view data) {
     return WriteFileAtomic(p, data);
+  }
+  // Creates a folder and every missing folder above it. False when the
+  // folder is not there afterwards.
+  virtual bool CreateFolders(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::create_directories(p, ec);
+    return std::filesystem::is_directory(p, ec);
   }
 };
 

@@ -220,8 +220,15 @@ std::shared_ptr<const FileBuffer> FileBuffer::Read(const fs::path& p) {
   return std::shared_ptr<const FileBuffer>(new FileBuffer(data, got, mapped));
 }
 
+std::shared_ptr<const FileBuffer> FileBuffer::Hold(std::string bytes) {
+  std::shared_ptr<FileBuffer> b(new FileBuffer(nullptr, bytes.size(), 0));
+  b->held_ = std::move(bytes);
+  b->data_ = b->held_.data();
+  return b;
+}
+
 FileBuffer::~FileBuffer() {
-  ::munmap(data_, mapped_);
+  if (mapped_ > 0) ::munmap(data_, mapped_);
 }
 
 bool WriteFileAtomic(const fs::path& p, std::string_view data) {

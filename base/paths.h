@@ -55,6 +55,8 @@ class FileBuffer {
  public:
   // Nullptr for anything but a regular file (or a link to one) that can be read.
   static std::shared_ptr<const FileBuffer> Read(const std::filesystem::path& p);
+  // Bytes already in memory (a file served from memory), held as they are.
+  static std::shared_ptr<const FileBuffer> Hold(std::string bytes);
   ~FileBuffer();
   FileBuffer(const FileBuffer&) = delete;
   FileBuffer& operator=(const FileBuffer&) = delete;
@@ -64,7 +66,8 @@ class FileBuffer {
   FileBuffer(void* data, size_t size, size_t mapped) : data_(data), size_(size), mapped_(mapped) {}
   void* data_;
   size_t size_;
-  size_t mapped_;
+  size_t mapped_;  // 0 for held bytes
+  std::string held_;
 };
 
 // Writes a file through a temporary file in the same folder and a rename, so a

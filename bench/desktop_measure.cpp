@@ -109,9 +109,9 @@ int RunEngine(int argc, char** argv, const fs::path& program, const std::string&
   w.StartGame(menu);
   vorane::Engine& m = w.engine();
   wait.restart();
-  while (m.renderer->wait_mode != 1 && wait.elapsed() < 20000)
+  while (m.session.text.wait != vorane::TextWait::kLine && wait.elapsed() < 20000)
     app.processEvents(QEventLoop::WaitForMoreEvents, 20);
-  if (m.renderer->wait_mode != 1) {
+  if (m.session.text.wait != vorane::TextWait::kLine) {
     std::fprintf(stderr, "desktop_measure: the game never waited at a text page\n");
     return 1;
   }
@@ -136,7 +136,7 @@ int RunEngine(int argc, char** argv, const fs::path& program, const std::string&
     auto press = [&] { w.host().keyboard().Press(Qt::Key_Space, Qt::NoModifier, false); };
     if (!pace) press();
     for (int t = 1; t < 100000 && m.reports == reports && !m.close_requested; ++t) {
-      if (m.choices->state == vorane::ChoiceMenu::kWaiting && w.keyword_box()->isVisible()) {
+      if (m.choices.state == vorane::ChoiceMenu::kWaiting && w.keyword_box()->isVisible()) {
         QTest::keyClicks(w.keyword_box(), QStringLiteral("1"));
         QTest::keyClick(w.keyword_box(), Qt::Key_Return);
         // The box had the keyboard; the key is pressed again on the window.
@@ -162,7 +162,7 @@ int RunEngine(int argc, char** argv, const fs::path& program, const std::string&
     const char* name = pace ? "reading" : "held_key";
     const double p50 = at(us, 0.5), p99 = at(us, 0.99);
     std::fprintf(report, "%s_ticks %zu (game ended: %s)\n", name, us.size(),
-                 m.game_ended ? "yes" : "no");
+                 m.session.game_ended ? "yes" : "no");
     std::fprintf(report, "%s_tick_p50_us %.0f\n%s_tick_p99_us %.0f\n%s_tick_max_us %.0f\n", name,
                  p50, name, p99, name, us.back());
     const double s50 = at(step_us, 0.5), s99 = at(step_us, 0.99);

@@ -38,11 +38,11 @@ void BM_FlowWhileLoop(benchmark::State& state) {
     m.Tick();
     std::string folder = vorane::EngineFolder(dir);
     m.StartGame("bench", folder + "flow.txt", folder);
-    m.mode = vorane::kModeFlowRun;
-    m.flow->Enter();
+    m.session.mode = vorane::kModeFlowRun;
+    m.flow.Enter();
     int64_t n = 0;
-    while (!m.err.pending()) {
-      m.flow->Step();
+    while (!m.session.err.pending()) {
+      m.flow.Step();
       ++n;
     }
     lines += n;

@@ -28,6 +28,7 @@
 namespace {
 
 using vorane::BlendMode;
+using vorane::BlendOp;
 using vorane::ClipResult;
 using vorane::Plane;
 using Clock = std::chrono::steady_clock;
@@ -123,21 +124,21 @@ void BM_Screen(benchmark::State& state, Which which) {
   AgainstMemcpy(state, dst.px.size(), [&] {
     switch (which) {
       case kCopy:
-        vorane::CopyRect(src, dst, r, BlendMode::kCopy);
+        vorane::BlendRect(BlendOp::kCopy, src, dst, r, BlendMode::kCopy, 0);
         break;
       case kTrans:
       case kTransBlack:
       case kTransScattered:
-        vorane::CopyRect(src, dst, r, BlendMode::kTrans);
+        vorane::BlendRect(BlendOp::kCopy, src, dst, r, BlendMode::kTrans, 0);
         break;
       case kAlpha:
-        vorane::AlphaRect(src, dst, r, BlendMode::kCopy, 128);
+        vorane::BlendRect(BlendOp::kAlpha, src, dst, r, BlendMode::kCopy, 128);
         break;
       case kAdd:
-        vorane::AddRect(src, dst, r, BlendMode::kCopy, 60, false);
+        vorane::BlendRect(BlendOp::kAddOffset, src, dst, r, BlendMode::kCopy, 60);
         break;
       case kSup:
-        vorane::SupRect(src, dst, r, BlendMode::kCopy, 200);
+        vorane::BlendRect(BlendOp::kSubtract, src, dst, r, BlendMode::kCopy, 200);
         break;
       case kFill:
         vorane::FillRect(dst, 0, 0, 639, 479, 10, 20, 30);
@@ -155,58 +156,30 @@ BENCHMARK_CAPTURE(BM_Screen, sup, kSup)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Screen, fill, kFill)->UseManualTime();
 
 // The holding plane: copies and blends of up to 1280 x 960.
-void BM_Hozi(benchmark::State& state, Which which) {
+void BM_Holding(benchmark::State& state, Which which) {
   const Plane src = Noise(1280, 960, 3);
   Plane dst = Noise(1280, 960, 5);
   const ClipResult r = Whole(src, dst);
   AgainstMemcpy(state, dst.px.size(), [&] {
-    if (which == kCopy) vorane::CopyRect(src, dst, r, BlendMode::kCopy);
-    if (which == kTrans) vorane::CopyRect(src, dst, r, BlendMode::kTrans);
-    if (which == kAdd) vorane::AddRect(src, dst, r, BlendMode::kCopy, 128, true);
+    if (which == kCopy) vorane::BlendRect(BlendOp::kCopy, src, dst, r, BlendMode::kCopy, 0);
+    if (which == kTrans) vorane::BlendRect(BlendOp::kCopy, src, dst, r, BlendMode::kTrans, 0);
+    if (which == kAdd) vorane::BlendRect(BlendOp::kAddScaled, src, dst, r, BlendMode::kCopy, 128);
   });
 }
-BENCHMARK_CAPTURE(BM_Hozi, copy, kCopy)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Hozi, trans_noise_key, kTrans)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Hozi, add_scaled, kAdd)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Holding, copy, kCopy)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Holding, trans_noise_key, kTrans)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Holding, add_scaled, kAdd)->UseManualTime();
 
+// The project's own encoders make the files the decoders are timed on.
 std::string EncodePng(const Plane& p) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(p.width);
-  image.height = static_cast<png_uint_32>(p.height);
-  image.format = PNG_FORMAT_BGR;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, p.px.data(), 0, nullptr);
-  std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, p.px.data(), 0, nullptr);
-  out.resize(size);
+  std::string out;
+  vorane::EncodePng(p, &out);
   return out;
 }
 
 std::string EncodeJpeg(const Plane& p) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buf, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(p.width);
-  cinfo.image_height = static_cast<JDIMENSION>(p.height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(p.Row(static_cast<int>(cinfo.next_scanline)));
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buf), size);
-  std::free(buf);
+  std::string out;
+  vorane::EncodeJpeg(p, 90, &out);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "check/game_checker.h"
 #include "script/flow_interpreter.h"
+#include "script/keyword_list.h"
 #include "script/messages.h"
 #include "select/choice_menu.h"
 
@@ -79,15 +80,15 @@ void FlowChecker::Step(State st) {
     n.line = to;
     Push(std::move(n));
   };
-  const int cmd = FlowInterpreter::Lookup(f0);
+  const FlowInterpreter::Command cmd = FlowInterpreter::Lookup(f0);
   if (cmd == FlowInterpreter::kUnknown) {
     fault(FlowUnknownCommandMessage());
     if (GoesOnAfterUnknown(f0)) next(line + 1);
     return;
   }
-  const int needed = FlowInterpreter::ArgumentsNeeded(cmd);
-  const bool enough = needed <= 0 || static_cast<int>(f.size()) > needed;
-  if (!enough) fault(FlowTooFewArgumentsMessage());
+  const LineFault too_few = FlowInterpreter::CheckArguments(cmd, f);
+  const bool enough = !too_few;
+  if (!enough) game_.Report(s, line, too_few);
   const std::string& folder = game_.game_folder();
 
   switch (cmd) {
@@ -253,7 +254,7 @@ void FlowChecker::CheckKeywordSection(const State& st, const std::string& label)
   // stricter of its two forms: 29 keywords at most.
   int position = 3;
   std::string error;
-  if (ChoiceMenu::LoadKeywordSection(*lines, path, label, position, nullptr, &error) < 0)
+  if (KeywordList::LoadSection(*lines, path, label, position, nullptr, &error) < 0)
     game_.Report(path, error);
 }
 

@@ -8,9 +8,9 @@
 #include "check/flow_checker.h"
 #include "check/graphic_checker.h"
 #include "check/scene_checker.h"
-#include "engine/wave_file.h"
 #include "script/picture_list.h"
-#include "script/scene_interpreter.h"
+#include "sound/wave_file.h"
+#include "stage/stage.h"
 
 namespace vorane {
 namespace {
@@ -39,8 +39,9 @@ int LineOf(const std::string& file, const std::string& text) {
 
 }  // namespace
 
-GameChecker::GameChecker(std::string game_folder)
+GameChecker::GameChecker(std::string game_folder, FileReader& files)
     : game_folder_(std::move(game_folder)),
+      files_(files),
       flow_(std::make_unique<FlowChecker>(*this)),
       scene_(std::make_unique<SceneChecker>(*this)),
       graphic_(std::make_unique<GraphicChecker>(*this)) {}
@@ -80,7 +81,7 @@ const ScriptText* GameChecker::Read(const std::string& path) {
   if (it == scripts_.end()) {
     auto s = std::make_unique<ScriptText>();
     std::string error;
-    if (s->ReadScriptFile(path, &error)) {
+    if (s->ReadScriptFile(files_, path, &error)) {
       s->set_path(path);
       ++files_read_;
     } else {
@@ -111,7 +112,7 @@ const std::vector<std::string>* GameChecker::ReadKeywords(const std::string& pat
   if (it == keywords_.end()) {
     std::unique_ptr<std::vector<std::string>> lines;
     std::string data;
-    if (FileExists(path) && ReadWholeFile(ResolvePath(path), &data)) {
+    if (files_.Exists(path) && files_.ReadWhole(path, &data)) {
       lines = std::make_unique<std::vector<std::string>>(SplitScriptLines(data));
       ++files_read_;
     }
@@ -157,7 +158,7 @@ void GameChecker::CheckPictureList(const std::string& path, const std::string& l
   if (!s) return;
   // Every entry is looked at, not only those before the first fault.
   WalkPictureList(
-      *s, label, game_folder_, &work_, [](const Plane&, int32_t, int32_t, bool) {},
+      files_, *s, label, game_folder_, &work_, [](const Plane&, int32_t, int32_t, bool) {},
       [&](const std::string& text) {
         Report(path, text);
         return true;
@@ -168,7 +169,7 @@ bool GameChecker::WaveReadable(const std::string& path) {
   auto it = waves_.find(path);
   if (it != waves_.end()) return it->second;
   std::string bytes;
-  const bool ok = ReadWholeFile(ResolvePath(path), &bytes) && DecodeWav(bytes).has_value();
+  const bool ok = files_.ReadWhole(path, &bytes) && DecodeWav(bytes).has_value();
   waves_.emplace(path, ok);
   return ok;
 }
@@ -177,7 +178,7 @@ bool GameChecker::PictureReadable(const std::string& path) {
   auto it = pictures_.find(path);
   if (it != pictures_.end()) return it->second;
   Plane p;
-  const bool ok = SceneInterpreter::ReadPicture(path, &p);
+  const bool ok = Stage::ReadPicture(files_, path, &p);
   pictures_.emplace(path, ok);
   return ok;
 }

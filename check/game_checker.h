@@ -37,8 +37,9 @@ struct Finding {
 
 class GameChecker {
  public:
-  // `game_folder` as the engine holds it (EngineFolder, ending with a separator).
-  explicit GameChecker(std::string game_folder);
+  // `game_folder` as the engine holds it (EngineFolder, ending with a
+  // separator); the game's files are read from `files`.
+  explicit GameChecker(std::string game_folder, FileReader& files = DiskReader());
   ~GameChecker();
 
   // Checks the game whose start flow file is `start_file` (the game folder
@@ -53,6 +54,7 @@ class GameChecker {
 
   // --- Shared by the checkers of the four languages ---
   const std::string& game_folder() const { return game_folder_; }
+  FileReader& files() { return files_; }
   // The script file at `path`, read once; null when it does not exist (the
   // file error is then reported, once).
   const ScriptText* Read(const std::string& path);
@@ -81,6 +83,7 @@ class GameChecker {
   void CheckPictureList(const std::string& path, const std::string& label);
 
   std::string game_folder_;
+  FileReader& files_;
   std::map<std::string, std::unique_ptr<ScriptText>> scripts_;
   std::map<const ScriptText*, std::unordered_map<std::string, int>> labels_;
   std::map<std::string, std::unique_ptr<std::vector<std::string>>> keywords_;

@@ -66,7 +66,7 @@ void GraphicChecker::Step(const ScriptText& s, State st, std::vector<State>& pen
     n.line = to;
     Push(s, pending, std::move(n));
   };
-  const int cmd = G::Lookup(f[0]);
+  const G::Command cmd = G::Lookup(f[0]);
   if (cmd == G::kUnknown) {
     command_fault(GraphicUnknownCommandMessage());
     // What the line was meant to do is not known; a "//" run into its text
@@ -74,7 +74,7 @@ void GraphicChecker::Step(const ScriptText& s, State st, std::vector<State>& pen
     if (f[0].compare(0, 2, "//") == 0) next(line + 1);
     return;
   }
-  const LineFault count_fault = G::CheckFieldCount(cmd, f);
+  const LineFault count_fault = G::CheckArguments(cmd, f);
   if (count_fault) report(count_fault);
   std::string error;
 
@@ -154,7 +154,7 @@ void GraphicChecker::Step(const ScriptText& s, State st, std::vector<State>& pen
       int32_t n;
       std::optional<int32_t> range;
       fault = G::CheckRandom(f, expressions_, &n, &range);
-    } else if (cmd >= G::kDrawMain && cmd <= G::kColorHozi) {
+    } else if (G::RowOf(cmd).op != GraphicOp::kNone) {
       DrawArguments a;
       fault = G::CheckDrawing(cmd, f, expressions_, &a);
     }

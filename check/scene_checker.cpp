@@ -3,10 +3,10 @@
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "check/game_checker.h"
-#include "engine/engine_sound.h"
-#include "script/message_windows.h"
 #include "script/messages.h"
 #include "script/scene_interpreter.h"
+#include "sound/engine_sound.h"
+#include "stage/message_windows.h"
 #include "text/text_renderer.h"
 
 namespace vorane {
@@ -40,13 +40,14 @@ void SceneChecker::Check(const std::string& path, const std::string& label) {
       game_.Report(s, line, LineFault::Line(message));
     };
     auto window = [&](int32_t n) { return n >= 0 && n < MessageWindows::kCount; };
-    const int cmd = S::Lookup(f[0]);
+    const S::Command cmd = S::Lookup(f[0]);
     if (cmd == 0) {
       command_fault(SceneUnknownCommandMessage());
       continue;
     }
-    const bool enough = static_cast<int>(f.size()) > S::ArgumentsNeeded(cmd);
-    if (!enough) command_fault(SceneTooFewArgumentsMessage());
+    const LineFault too_few = S::CheckArguments(cmd, f);
+    const bool enough = !too_few;
+    if (!enough) game_.Report(s, line, too_few);
     if (cmd == S::kWin) {
       // A short @WIN still opens its text block.
       if (enough && !window(FieldAsNumber(f[1], 0))) line_fault(WindowRangeMessage());
@@ -95,7 +96,7 @@ void SceneChecker::Check(const std::string& path, const std::string& label) {
       case S::kEffectLoad: {
         const std::string file = folder + f[1];
         const bool bgm = cmd == S::kBgmLoad;
-        if (!FileExists(file))
+        if (!game_.files().Exists(file))
           line_fault(bgm ? BgmMissingMessage() : EffectMissingMessage());
         else if (!game_.WaveReadable(file))
           line_fault(bgm ? BgmNotWavMessage() : EffectNotWavMessage());
@@ -113,7 +114,7 @@ void SceneChecker::Check(const std::string& path, const std::string& label) {
       case S::kChangeWinGraph: {
         const std::string file = folder + f[2];
         const int32_t n = FieldAsNumber(f[1], -1);
-        if (!FileExists(file))
+        if (!game_.files().Exists(file))
           line_fault(WindowFileMissingMessage());
         else if (n < 0 || n > 2)
           line_fault(WindowPictureTargetMessage());
@@ -123,7 +124,7 @@ void SceneChecker::Check(const std::string& path, const std::string& label) {
       }
       case S::kChangeEffect: {
         const std::string file = folder + f[2];
-        if (!FileExists(file))
+        if (!game_.files().Exists(file))
           line_fault(EffectMissingMessage());
         else if (EngineSound::SystemItem(f[1]).empty())
           line_fault(SystemEffectNameMessage());
@@ -131,7 +132,7 @@ void SceneChecker::Check(const std::string& path, const std::string& label) {
           line_fault(EffectNotWavMessage());
         break;
       }
-      case S::kMoziClear:
+      case S::kClearText:
         if (!window(FieldAsNumber(f[1], 0))) line_fault(WindowRangeMessage());
         break;
       default:  // no fault the text alone decides

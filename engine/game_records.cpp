@@ -1,9 +1,8 @@
 #include "engine/game_records.h"
 
-#include <filesystem>
-
 #include "base/paths.h"
-#include "engine/engine.h"
+#include "port/host.h"
+#include "script/session.h"
 
 namespace vorane {
 
@@ -49,23 +48,20 @@ bool ApplyReadFlags(const std::string& bytes, std::array<uint8_t, 10001>* msg) {
   return ok;
 }
 
-std::string GameRecords::SaveFolder() const {
-  return m_.game_folder + "save\\";
-}
-
 void GameRecords::Load() {
-  namespace fs = std::filesystem;
-  const std::string folder = SaveFolder();
-  const fs::path flags_file = ResolvePath(folder + "mesflag.mfg");
+  const std::string& folder = session_.game.save_folder;
+  const std::string flags_file = folder + "mesflag.mfg";
   std::string bytes;
-  if (FileExists(folder + "mesflag.mfg") && ReadWholeFile(flags_file, &bytes)) {
-    if (!ApplyReadFlags(bytes, &m_.flags.msg)) m_.host().ShowSystemBox("error!");
+  if (FileExists(flags_file) && ReadWholeFile(ResolvePath(flags_file), &bytes)) {
+    if (!ApplyReadFlags(bytes, &session_.flags.msg)) host_.ShowSystemBox("error!");
   } else {
-    std::error_code ec;
-    fs::create_directory(ResolvePath(folder), ec);
-    m_.WriteForPlayer(folder + "mesflag.mfg", EncodeReadFlags(m_.flags.msg));
+    host_.Files().CreateFolders(ResolvePath(folder));
+    const std::string bytes_out = EncodeReadFlags(session_.flags.msg);
+    session_.work.ChargeWrite(bytes_out.size());
+    WriteForPlayer(host_, flags_file, bytes_out);
   }
-  m_.memo_lines.clear();
+  std::vector<std::string>& memo_lines = session_.memo_lines;
+  memo_lines.clear();
   std::string memo;
   if (FileExists(folder + "usermemo.txt") &&
       ReadWholeFile(ResolvePath(folder + "usermemo.txt"), &memo)) {
@@ -74,26 +70,30 @@ void GameRecords::Load() {
     for (size_t i = 0; i < memo.size(); ++i) {
       char c = memo[i];
       if (c == '\r' || c == '\n') {
-        m_.memo_lines.push_back(line);
+        memo_lines.push_back(line);
         line.clear();
         if (c == '\r' && i + 1 < memo.size() && memo[i + 1] == '\n') ++i;
       } else {
         line.push_back(c);
       }
     }
-    if (!line.empty()) m_.memo_lines.push_back(line);
+    if (!line.empty()) memo_lines.push_back(line);
   } else {
-    m_.WriteForPlayer(folder + "usermemo.txt", "");
+    session_.work.ChargeWrite(0);
+    WriteForPlayer(host_, folder + "usermemo.txt", "");
   }
 }
 
 void GameRecords::Save() {
-  if (m_.mode <= kModeFlowStart) return;
-  const std::string folder = SaveFolder();
-  m_.WriteForPlayer(folder + "mesflag.mfg", EncodeReadFlags(m_.flags.msg));
+  if (session_.mode <= kModeFlowStart) return;
+  const std::string& folder = session_.game.save_folder;
+  const std::string flags = EncodeReadFlags(session_.flags.msg);
+  session_.work.ChargeWrite(flags.size());
+  WriteForPlayer(host_, folder + "mesflag.mfg", flags);
   std::string memo;
-  for (const auto& l : m_.memo_lines) memo += l + "\r\n";
-  m_.WriteForPlayer(folder + "usermemo.txt", memo);
+  for (const auto& l : session_.memo_lines) memo += l + "\r\n";
+  session_.work.ChargeWrite(memo.size());
+  WriteForPlayer(host_, folder + "usermemo.txt", memo);
 }
 
 }  // namespace vorane

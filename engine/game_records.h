@@ -1,5 +1,6 @@
 // The read-message flags and the memo of the running game, kept in its save
-// folder: "mesflag.mfg" (run lengths) and "usermemo.txt".
+// folder: "mesflag.mfg" (run lengths) and "usermemo.txt", the names the
+// engine has always given them.
 #pragma once
 
 #include <array>
@@ -9,7 +10,8 @@
 
 namespace vorane {
 
-class Engine;
+class Host;
+struct Session;
 
 // The read-flag file: unsigned 16-bit little-endian run lengths, alternating
 // between set and clear, starting with set, covering flags 1.. in order.
@@ -20,15 +22,16 @@ bool ApplyReadFlags(const std::string& bytes, std::array<uint8_t, 10001>* msg);
 
 class GameRecords {
  public:
-  explicit GameRecords(Engine& m) : m_(m) {}
-  // Reads (or creates) the read-flag file, then reads (or creates) the memo.
+  GameRecords(Session& session, Host& host) : session_(session), host_(host) {}
+  // Reads (or creates) the read-flag file, then reads (or creates) the memo,
+  // in the game's save folder.
   void Load();
   // Writes both files; only while a game runs (engine mode above 200).
   void Save();
 
  private:
-  std::string SaveFolder() const;
-  Engine& m_;
+  Session& session_;
+  Host& host_;
 };
 
 }  // namespace vorane

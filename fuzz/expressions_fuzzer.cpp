@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static vorane::HeadlessHost host;
   static vorane::Engine engine(host, vorane::EngineConfig{});
-  engine.graphic->ResetRun();
+  engine.graphic.ResetRun();
   pos = 0;
-  (void)engine.graphic->EvalExpr(text, pos, &value);
-  (void)engine.graphic->AssignVariable(text);
+  (void)engine.graphic.EvalExpr(text, pos, &value);
+  (void)engine.graphic.AssignVariable(text);
   return 0;
 }

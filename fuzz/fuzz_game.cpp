@@ -29,7 +29,8 @@ const fs::path& Root() {
     vtest::MakeTestProgram(r / "program");
     fs::remove(r / "program" / "font.bmp");
     for (const char* win : {"win_0.bmp", "win_1.bmp", "win_2.bmp"})
-      std::ofstream(sys / win, std::ios::binary) << vtest::Bmp24(40, 40, std::vector<uint8_t>(4800, 90));
+      std::ofstream(sys / win, std::ios::binary)
+          << vtest::Bmp24(40, 40, std::vector<uint8_t>(4800, 90));
     vorane::WritePng(sys / "title.png", vorane::Plane(40, 40));
     return r;
   }();
@@ -58,10 +59,10 @@ void PlayGame(const Play& play) {
   size_t next_answer = 0;
   for (int t = 1; t <= play.ticks; ++t) {
     host.tick = t;
-    if (m.choices->state == vorane::ChoiceMenu::kWaiting) {
+    if (m.choices.state == vorane::ChoiceMenu::kWaiting) {
       if (next_answer >= play.answers.size()) break;
-      m.choices->TypeText(play.answers[next_answer++]);
-      m.choices->PressKey("enter");
+      m.choices.TypeText(play.answers[next_answer++]);
+      m.choices.PressKey("enter");
     }
     if (!m.timer_enabled() || m.close_requested) break;
     host.auto_advance = (t % 3) == 0;

@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ini.ReadInteger("MENU", "ENTER", 0);
   (void)ini.ReadBool("MENU", "KAKUNIN", true);
   (void)ini.ReadInteger("MENU", "LOAD_WIDTH", 480);
-  const int kazu = ini.ReadInteger("MENU", "KAZU", -1);
-  for (int k = 0; k <= kazu && k <= 100; ++k) {
+  const int last = ini.ReadInteger("MENU", "KAZU", -1);
+  for (int k = 0; k <= last && k <= 100; ++k) {
     (void)ini.ReadString("MENU", "TITLE_" + std::to_string(k), "NASI");
     (void)ini.ReadString("MENU", "PATH_" + std::to_string(k), "NASI");
   }
   for (const auto& key : ini.Keys("COMMENT")) (void)ini.ReadString("COMMENT", key, "NO COMMENT.");
   ini.WriteQuoted("COMMENT", "1", " a comment ");
-  ini.WriteInteger("MENU", "KAZU", kazu);
+  ini.WriteInteger("MENU", "KAZU", last);
   ini.DeleteKey("MENU", "TITLE_0");
   vorane::IniFile again;
   again.LoadText(ini.Text());

@@ -1,8 +1,8 @@
 // The wave-file reader of the sound items.
 #include <cstdint>
 
-#include "engine/wave_file.h"
 #include "fuzz/fuzz_game.h"
+#include "sound/wave_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto w = vorane::DecodeWav(vfuzz::Bytes(data, size));

@@ -695,8 +695,21 @@ const Tier& BestTier() {
 #endif
 }
 
-Op AddOp(bool scale_source) {
-  return scale_source ? kOpAddScale : kOpAddOffset;
+// The kernels' operation for the public one; both lists are in the same order.
+Op KernelOp(BlendOp op) {
+  switch (op) {
+    case BlendOp::kCopy:
+      return kOpCopy;
+    case BlendOp::kAlpha:
+      return kOpAlpha;
+    case BlendOp::kAddScaled:
+      return kOpAddScale;
+    case BlendOp::kAddOffset:
+      return kOpAddOffset;
+    case BlendOp::kSubtract:
+      break;
+  }
+  return kOpSup;
 }
 
 }  // namespace
@@ -710,18 +723,9 @@ bool HasAvx2() {
 #endif
 }
 
-void CopyRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode) {
-  RunRect(BestTier(), kOpCopy, src, dst, r, mode, 0);
-}
-void AlphaRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  RunRect(BestTier(), kOpAlpha, src, dst, r, mode, k);
-}
-void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k,
-             bool scale_source) {
-  RunRect(BestTier(), AddOp(scale_source), src, dst, r, mode, k);
-}
-void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  RunRect(BestTier(), kOpSup, src, dst, r, mode, k);
+void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
+               int k) {
+  RunRect(BestTier(), KernelOp(op), src, dst, r, mode, op == BlendOp::kCopy ? 0 : k);
 }
 
 void FillRect(Plane& dst, int x0, int y0, int x1, int y1, uint8_t blue, uint8_t green,
@@ -754,35 +758,54 @@ void CopyPlane(const Plane& src, Plane& dst) {
   for (int y = 0; y < h; ++y) std::memcpy(dst.Row(y), src.Row(y), static_cast<size_t>(w) * 3);
 }
 
+void CopyPiece(const Plane& from, int sx_in, int sy_in, int w_in, int h_in, Plane& to, int dx_in,
+               int dy_in) {
+  // 64-bit arithmetic: window records can hold any 32-bit values.
+  int64_t sx = sx_in, sy = sy_in, w = w_in, h = h_in, dx = dx_in, dy = dy_in;
+  if (sx < 0) {
+    w += sx;
+    dx -= sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    h += sy;
+    dy -= sy;
+    sy = 0;
+  }
+  if (dx < 0) {
+    w += dx;
+    sx -= dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    h += dy;
+    sy -= dy;
+    dy = 0;
+  }
+  w = std::min<int64_t>({w, from.width - sx, to.width - dx});
+  h = std::min<int64_t>({h, from.height - sy, to.height - dy});
+  if (w <= 0 || h <= 0) return;
+  for (int64_t r = 0; r < h; ++r)
+    std::memmove(to.At(static_cast<int>(dx), static_cast<int>(dy + r)),
+                 from.At(static_cast<int>(sx), static_cast<int>(sy + r)),
+                 static_cast<size_t>(w) * 3);
+}
+
+void CopyArea(const Plane& from, Plane& to, int x, int y, int w, int h) {
+  CopyPiece(from, x, y, w, h, to, x, y);
+}
+
 namespace scalar {
-void CopyRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode) {
-  ScalarRect(kOpCopy, src, dst, r, mode, 0);
-}
-void AlphaRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  ScalarRect(kOpAlpha, src, dst, r, mode, k);
-}
-void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k,
-             bool scale_source) {
-  ScalarRect(AddOp(scale_source), src, dst, r, mode, k);
-}
-void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  ScalarRect(kOpSup, src, dst, r, mode, k);
+void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
+               int k) {
+  ScalarRect(KernelOp(op), src, dst, r, mode, op == BlendOp::kCopy ? 0 : k);
 }
 }  // namespace scalar
 
 namespace sse2 {
-void CopyRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode) {
-  RunRect(kSse2Tier, kOpCopy, src, dst, r, mode, 0);
-}
-void AlphaRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  RunRect(kSse2Tier, kOpAlpha, src, dst, r, mode, k);
-}
-void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k,
-             bool scale_source) {
-  RunRect(kSse2Tier, AddOp(scale_source), src, dst, r, mode, k);
-}
-void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  RunRect(kSse2Tier, kOpSup, src, dst, r, mode, k);
+void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
+               int k) {
+  RunRect(kSse2Tier, KernelOp(op), src, dst, r, mode, op == BlendOp::kCopy ? 0 : k);
 }
 }  // namespace sse2
 
@@ -795,36 +818,18 @@ bool HasSimd128() {
 }
 
 namespace simd128 {
-// Outside WebAssembly these run the best kernels of the processor.
-void CopyRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode) {
-  RunRect(BestTier(), kOpCopy, src, dst, r, mode, 0);
-}
-void AlphaRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  RunRect(BestTier(), kOpAlpha, src, dst, r, mode, k);
-}
-void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k,
-             bool scale_source) {
-  RunRect(BestTier(), AddOp(scale_source), src, dst, r, mode, k);
-}
-void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  RunRect(BestTier(), kOpSup, src, dst, r, mode, k);
+// Outside WebAssembly this runs the best kernels of the processor.
+void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
+               int k) {
+  RunRect(BestTier(), KernelOp(op), src, dst, r, mode, op == BlendOp::kCopy ? 0 : k);
 }
 }  // namespace simd128
 
 namespace avx2 {
-// Without AVX2 these run the SSE2 kernels instead of faulting.
-void CopyRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode) {
-  RunRect(BestTier(), kOpCopy, src, dst, r, mode, 0);
-}
-void AlphaRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  RunRect(BestTier(), kOpAlpha, src, dst, r, mode, k);
-}
-void AddRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k,
-             bool scale_source) {
-  RunRect(BestTier(), AddOp(scale_source), src, dst, r, mode, k);
-}
-void SupRect(const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode, int k) {
-  RunRect(BestTier(), kOpSup, src, dst, r, mode, k);
+// Without AVX2 this runs the SSE2 kernels instead of faulting.
+void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
+               int k) {
+  RunRect(BestTier(), KernelOp(op), src, dst, r, mode, op == BlendOp::kCopy ? 0 : k);
 }
 }  // namespace avx2
 

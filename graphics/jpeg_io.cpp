@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace vorane {
@@ -150,6 +151,46 @@ bool DecodeJpeg(std::string_view bytes, Plane* out, std::string* why) {
     return false;
   }
   *out = std::move(plane);
+  return true;
+}
+
+bool EncodeJpeg(const Plane& plane, int quality, std::string* out) {
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = Abandon;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(plane.width);
+  cinfo.image_height = static_cast<JDIMENSION>(plane.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  // Rows go in as red, green, blue.
+  std::vector<JSAMPLE> row(static_cast<size_t>(plane.width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uint8_t* src = plane.Row(static_cast<int>(cinfo.next_scanline));
+    for (size_t x = 0; x < static_cast<size_t>(plane.width); ++x) {
+      row[x * 3] = src[x * 3 + 2];
+      row[x * 3 + 1] = src[x * 3 + 1];
+      row[x * 3 + 2] = src[x * 3];
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  out->assign(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
   return true;
 }
 

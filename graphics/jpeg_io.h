@@ -13,4 +13,9 @@ namespace vorane {
 // False, with *why set, for a file that cannot be decoded.
 bool DecodeJpeg(std::string_view bytes, Plane* out, std::string* why = nullptr);
 
+// Encodes a plane as a baseline JPEG of the given quality (1-100) with
+// libjpeg's defaults, for the tools that make pictures (the demo's asset
+// generator, tests, benchmarks). False on failure.
+bool EncodeJpeg(const Plane& plane, int quality, std::string* out);
+
 }  // namespace vorane

@@ -10,6 +10,7 @@
 #include "base/sjis.h"
 #include "base/sjtext.h"
 #include "launcher/game_menu_file.h"
+#include "save/storage_place.h"
 
 namespace vorane {
 namespace fs = std::filesystem;
@@ -31,6 +32,10 @@ fs::path RegistryFileFor(const fs::path& program_folder) {
 
 namespace {
 
+// The key of the registry's last entry index (MENU section), as the file
+// has always named it.
+constexpr const char* kLastIndexKey = "KAZU";
+
 std::string Key(const char* name, int k) {
   return name + std::to_string(k);
 }
@@ -41,8 +46,8 @@ void GameRegistry::Load() {
   entries_.clear();
   IniFile ini;
   ini.Load(file_);
-  int last = ini.ReadInteger("MENU", "KAZU", -1);
-  // A hand-edited KAZU beyond the table reads the entries the table holds.
+  int last = ini.ReadInteger("MENU", kLastIndexKey, -1);
+  // A hand-edited last index beyond the table reads the entries the table holds.
   if (last > kSlots - 1) last = kSlots - 1;
   for (int k = 0; k <= last; ++k) {
     GameEntry e;
@@ -63,8 +68,7 @@ bool GameRegistry::LoadForUpdate(IniFile* ini) const {
 namespace {
 
 bool SaveRegistry(const IniFile& ini, const fs::path& file, FileWriter& files) {
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) files.CreateFolders(file.parent_path());
   return files.WriteWhole(file, ini.Text());
 }
 
@@ -106,7 +110,7 @@ GameRegistry::AddResult GameRegistry::Add(const fs::path& chosen) {
   IniFile ini;
   if (!LoadForUpdate(&ini)) return {AddStatus::kWriteFailed, ""};
   entries_.push_back(e);
-  ini.WriteInteger("MENU", "KAZU", last_index());
+  ini.WriteInteger("MENU", kLastIndexKey, last_index());
   for (int k = 0; k <= last_index(); ++k) WriteEntry(ini, k, entries_[static_cast<size_t>(k)]);
   if (!SaveRegistry(ini, file_, *files_)) {
     entries_.pop_back();
@@ -115,7 +119,8 @@ GameRegistry::AddResult GameRegistry::Add(const fs::path& chosen) {
   return {AddStatus::kAdded,
           SJ("ゲームファイルをメニューに登録しました.\n\nゲームタイトル = ") + e.title + "\n" +
               SJ("ゲームフォルダ = ") + e.folder + "\n" + SJ("開始ファイル = ") + e.start + "\n\n" +
-              SJ("ゲームのデータは ") + e.folder + "save\\" + SJ(" に記録されます.")};
+              SJ("ゲームのデータは ") + StoragePlaceFor(e.folder, save_root_).save_folder +
+              SJ(" に記録されます.")};
 }
 
 bool GameRegistry::Remove(int k) {
@@ -129,7 +134,7 @@ bool GameRegistry::Remove(int k) {
   ini.DeleteKey("MENU", Key("TITLE_", last));
   ini.DeleteKey("MENU", Key("YSTART_", last));
   ini.DeleteKey("MENU", Key("PATH_", last));
-  ini.WriteInteger("MENU", "KAZU", last - 1);
+  ini.WriteInteger("MENU", kLastIndexKey, last - 1);
   if (!SaveRegistry(ini, file_, *files_)) return false;
   entries_ = std::move(after);
   return true;

@@ -32,9 +32,12 @@ class GameRegistry {
   static constexpr int kSlots = 101;
   static constexpr int kMaxEntries = 100;
 
-  // `files` is where the registry is written (the platform's writer).
-  explicit GameRegistry(std::filesystem::path file, FileWriter& files = DiskWriter())
-      : file_(std::move(file)), files_(&files) {}
+  // `files` is where the registry is written (the platform's writer);
+  // `save_root` where games whose folder cannot be written keep their saves
+  // (see save/storage_place.h), for the message of a registration.
+  explicit GameRegistry(std::filesystem::path file, FileWriter& files = DiskWriter(),
+                        std::filesystem::path save_root = {})
+      : file_(std::move(file)), files_(&files), save_root_(std::move(save_root)) {}
 
   // Reads KAZU and the entries (at most kSlots; a value missing reads "NASI").
   // A missing file is an empty registry. The entries are not checked.
@@ -79,6 +82,7 @@ class GameRegistry {
 
   std::filesystem::path file_;
   FileWriter* files_;
+  std::filesystem::path save_root_;
   std::vector<GameEntry> entries_;
 };
 

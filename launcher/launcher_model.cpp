@@ -2,13 +2,17 @@
 
 #include "base/sjis.h"
 #include "base/sjtext.h"
-#include "engine/engine.h"
-#include "engine/engine_sound.h"
+#include "port/host.h"
+#include "sound/engine_sound.h"
 
 namespace vorane {
 
-LauncherModel::LauncherModel(Engine& m, std::filesystem::path registry_file)
-    : m_(m), registry_(std::move(registry_file), m.host().Files()) {
+LauncherModel::LauncherModel(EngineSound& sound, Host& host, std::filesystem::path registry_file,
+                             StartGame start_game, std::filesystem::path save_root)
+    : sound_(sound),
+      host_(host),
+      start_game_(std::move(start_game)),
+      registry_(std::move(registry_file), host.Files(), std::move(save_root)) {
   registry_.Load();
   if (!registry_.entries().empty()) selected = 0;
 }
@@ -20,52 +24,52 @@ std::vector<std::string> LauncherModel::Titles() const {
 }
 
 void LauncherModel::BeginRegister() {
-  m_.sound->PlayItem("beep");
+  sound_.PlayItem("beep");
 }
 
 void LauncherModel::Register(const std::filesystem::path& menu_file) {
   const GameRegistry::AddResult r = registry_.Add(menu_file);
   switch (r.status) {
     case GameRegistry::AddStatus::kAdded:
-      m_.sound->PlayItem("true");
-      m_.host().ShowInfo(r.message);
+      sound_.PlayItem("true");
+      host_.ShowInfo(r.message);
       selected = 0;
       return;
     case GameRegistry::AddStatus::kFull:
-      m_.host().ShowWarning(r.message);
+      host_.ShowWarning(r.message);
       return;
     case GameRegistry::AddStatus::kWriteFailed:
-      m_.ReportWriteFailure(WrapOsName(registry_.file().string()));
+      ReportWriteFailure(host_, WrapOsName(registry_.file().string()));
       return;
     case GameRegistry::AddStatus::kNotAGame:
     case GameRegistry::AddStatus::kFolderNotShiftJis:
     case GameRegistry::AddStatus::kDuplicate:
-      m_.sound->PlayItem("beep");
-      m_.host().ShowWarning(r.message);
+      sound_.PlayItem("beep");
+      host_.ShowWarning(r.message);
       return;
   }
 }
 
 void LauncherModel::Remove() {
   if (selected < 0 || selected > registry_.last_index()) return;
-  m_.sound->PlayItem("beep");
+  sound_.PlayItem("beep");
   const std::string& title = registry_.entries()[static_cast<size_t>(selected)].title;
-  if (!m_.host().AskConfirm(title + "\n\n" + SJ("このゲームをリストから外します.") + "\n" +
-                            SJ("よろしいでしょうか？")))
+  if (!host_.AskConfirm(title + "\n\n" + SJ("このゲームをリストから外します.") + "\n" +
+                        SJ("よろしいでしょうか？")))
     return;
   if (!registry_.Remove(selected)) {
-    m_.ReportWriteFailure(WrapOsName(registry_.file().string()));
+    ReportWriteFailure(host_, WrapOsName(registry_.file().string()));
     return;
   }
   selected = registry_.entries().empty() ? -1 : 0;
-  m_.sound->PlayItem("ng");
+  sound_.PlayItem("ng");
 }
 
 bool LauncherModel::Start() {
   if (selected < 0 || selected > registry_.last_index()) return false;
   const GameRegistry::Start s = registry_.StartOf(selected);
   // The engine plays "ok", sets the flow start and the caption.
-  m_.StartGame(s.title, s.start_file, s.folder);
+  start_game_(s);
   started_ = true;
   return true;
 }
@@ -87,7 +91,7 @@ LauncherModel::KeyReply LauncherModel::WindowKey(DialogKey key) {
 
 bool LauncherModel::ListKey(DialogKey key) {
   if (key == DialogKey::kEnter) return Start();
-  m_.sound->PlayItem("beep");
+  sound_.PlayItem("beep");
   return false;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,17 @@
 
 namespace vorane {
 
-class Engine;
+class EngineSound;
+class Host;
 
 class LauncherModel {
  public:
-  // Opening: the registry is read and its first game selected.
-  LauncherModel(Engine& m, std::filesystem::path registry_file);
+  // What starting a game hands to the engine.
+  using StartGame = std::function<void(const GameRegistry::Start&)>;
+  // Opening: the registry is read and its first game selected. `save_root`
+  // is where games whose folder cannot be written keep their saves.
+  LauncherModel(EngineSound& sound, Host& host, std::filesystem::path registry_file,
+                StartGame start_game, std::filesystem::path save_root = {});
 
   // The titles in entry order: list item k is entry k.
   std::vector<std::string> Titles() const;
@@ -47,7 +53,9 @@ class LauncherModel {
   bool ListKey(DialogKey key);
 
  private:
-  Engine& m_;
+  EngineSound& sound_;
+  Host& host_;
+  StartGame start_game_;
   GameRegistry registry_;
   bool started_ = false;
 };

@@ -24,7 +24,7 @@ int WriteFailed(std::ostream& err, const std::filesystem::path& file) {
 
 int RunRegistryCommand(const std::vector<std::string>& args,
                        const std::filesystem::path& registry_file, std::ostream& out,
-                       std::ostream& err) {
+                       std::ostream& err, const std::filesystem::path& save_root) {
   if (args.empty()) return -1;
   const std::string& command = args[0];
   if (command != "--list-games" && command != "--add-game" && command != "--remove-game") return -1;
@@ -32,7 +32,7 @@ int RunRegistryCommand(const std::vector<std::string>& args,
   if (args.size() < wanted) return Usage(err, command + " needs a value");
   if (args.size() > wanted) return Usage(err, "unexpected argument " + args[wanted]);
 
-  GameRegistry registry(registry_file);
+  GameRegistry registry(registry_file, DiskWriter(), save_root);
   registry.Load();
 
   if (command == "--list-games") {

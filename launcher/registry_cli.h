@@ -17,9 +17,10 @@ namespace vorane {
 //   --remove-game N     removes game N; the games after it move up by one
 // Returns -1 when the arguments are no registry command (the caller goes on
 // starting the engine); otherwise the exit status: 0 done, 1 refused (the
-// reason, UTF-8, on `err`), 2 bad usage.
+// reason, UTF-8, on `err`), 2 bad usage. `save_root` is where games whose
+// folder cannot be written keep their saves (a registration says where).
 int RunRegistryCommand(const std::vector<std::string>& args,
                        const std::filesystem::path& registry_file, std::ostream& out,
-                       std::ostream& err);
+                       std::ostream& err, const std::filesystem::path& save_root = {});
 
 }  // namespace vorane

@@ -3,15 +3,17 @@
 #include <algorithm>
 
 #include "base/sjtext.h"
-#include "engine/engine.h"
-#include "engine/engine_sound.h"
+#include "port/host.h"
+#include "script/session.h"
+#include "sound/engine_sound.h"
 
 namespace vorane {
 
-LoadDialogModel::LoadDialogModel(Engine& m) : m_(m) {
+LoadDialogModel::LoadDialogModel(Session& session, EngineSound& sound, Host& host)
+    : session_(session), sound_(sound), host_(host) {
   status_ = SJ("Enter = [ ロード ] Esc = [ キャンセル ] して [ 完了 ]");
-  items_ = ShownSaves(m_.game_folder);
-  const SaveSettings s = ReadSaveSettings(m_.game_folder);
+  items_ = ShownSaves(session_.game.save_folder);
+  const SaveSettings s = ReadSaveSettings(session_.game.save_folder);
   if (!items_.empty()) selected_ = FindListed(items_, s.list);
   width_ = std::clamp(s.load_width, kMinWidth, kMaxWidth);
   height_ = std::clamp(s.load_height, kMinHeight, kMaxHeight);
@@ -22,7 +24,7 @@ std::string LoadDialogModel::ItemText(int k) const {
 }
 
 std::string LoadDialogModel::Caption() const {
-  return SJ("▽ロード◇") + SaveFolderOf(m_.game_folder);
+  return SJ("▽ロード◇") + session_.game.save_folder;
 }
 
 LoadDialogModel::Focus LoadDialogModel::TakeFocusRequest() {
@@ -44,16 +46,16 @@ void LoadDialogModel::Click(int item) {
 
 void LoadDialogModel::RequestLoad() {
   const SaveEntry& e = items_[static_cast<size_t>(selected_)];
-  m_.load_request.path = e.path;
-  m_.sound->PlayItem("ok");
+  session_.load_request.path = e.path;
+  sound_.PlayItem("ok");
   status_ = " [ " + e.name + SJ(".sav ] ... < ファイルロード > 完了しました.");
   hint_ = SJ("読み込み完了");
-  m_.load_request.requested = 1;
+  session_.load_request.requested = true;
 }
 
 void LoadDialogModel::Load() {
   if (selected_ < 0) {
-    m_.sound->PlayItem("ng");
+    sound_.PlayItem("ng");
     status_ = SJ("< ロードできません > 読み込み対象ファイルを選択して下さい.");
     return;
   }
@@ -63,22 +65,22 @@ void LoadDialogModel::Load() {
 
 void LoadDialogModel::DoubleClickItem() {
   if (selected_ < 0) {
-    m_.sound->PlayItem("ng");
+    sound_.PlayItem("ng");
     return;
   }
-  m_.sound->PlayItem("beep");
+  sound_.PlayItem("beep");
   const SaveEntry& e = items_[static_cast<size_t>(selected_)];
-  if (!m_.host().AskConfirm(e.path + "\n\n" + e.ItemText() + "\n\n" + SJ(" ( ファイルロード )") +
-                            "\n\n" + SJ("セーブデータを読み込みます. よいでしょうか ?")))
+  if (!host_.AskConfirm(e.path + "\n\n" + e.ItemText() + "\n\n" + SJ(" ( ファイルロード )") +
+                        "\n\n" + SJ("セーブデータを読み込みます. よいでしょうか ?")))
     return;
   RequestLoad();
 }
 
 void LoadDialogModel::Cancel() {
-  m_.sound->PlayItem("ng");
+  sound_.PlayItem("ng");
   status_ = SJ("データ読み込みをキャンセルしました.");
   hint_ = SJ("読み込みキャンセル");
-  m_.load_request.requested = 0;
+  session_.load_request.requested = false;
 }
 
 bool LoadDialogModel::WindowKey(DialogKey key) {
@@ -87,19 +89,19 @@ bool LoadDialogModel::WindowKey(DialogKey key) {
     return false;
   }
   if (key == DialogKey::kEscape) {
-    m_.load_request.requested = 0;
+    session_.load_request.requested = false;
     return true;
   }
   return false;
 }
 
 void LoadDialogModel::ListKey() {
-  m_.sound->PlayItem("beep");
+  sound_.PlayItem("beep");
 }
 
 void LoadDialogModel::Close(int width, int height) {
-  if (!WriteLoadDialogSize(m_.game_folder, width, height, m_.host().Files()))
-    m_.ReportWriteFailure(SaveFolderOf(m_.game_folder) + "game.ini");
+  if (!WriteLoadDialogSize(session_.game.save_folder, width, height, host_.Files()))
+    ReportWriteFailure(host_, session_.game.save_folder + "game.ini");
 }
 
 }  // namespace vorane

@@ -11,7 +11,9 @@
 
 namespace vorane {
 
-class Engine;
+class EngineSound;
+class Host;
+struct Session;
 
 class LoadDialogModel {
  public:
@@ -21,9 +23,9 @@ class LoadDialogModel {
   static constexpr int kMinWidth = 240, kMinHeight = 200, kMaxWidth = 600, kMaxHeight = 400;
 
   // Opening: the list is filled and the item saved last selected; the size
-  // is taken from game.ini. The load request is the engine's, left as the
+  // is taken from game.ini. The load request is the session's, left as the
   // load command cleared it.
-  explicit LoadDialogModel(Engine& m);
+  LoadDialogModel(Session& session, EngineSound& sound, Host& host);
 
   // --- What the controls show ---
   const std::vector<SaveEntry>& items() const { return items_; }
@@ -60,7 +62,9 @@ class LoadDialogModel {
  private:
   void RequestLoad();
 
-  Engine& m_;
+  Session& session_;
+  EngineSound& sound_;
+  Host& host_;
   std::vector<SaveEntry> items_;
   int selected_ = -1;
   std::string status_, hint_;

@@ -1,18 +1,16 @@
 #include "save/save_dialog_model.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "base/paths.h"
 #include "base/sjtext.h"
-#include "engine/engine.h"
-#include "engine/engine_sound.h"
+#include "port/host.h"
+#include "script/session.h"
+#include "sound/engine_sound.h"
 
 namespace vorane {
-namespace fs = std::filesystem;
 
-SaveDialogModel::SaveDialogModel(Engine& m) : m_(m) {
-  comment = m_.save_point.comment;
+SaveDialogModel::SaveDialogModel(Session& session, EngineSound& sound, Host& host)
+    : session_(session), sound_(sound), host_(host) {
+  comment = session_.save_point.comment;
   status_ = SJ("新規保存 = [ Insert ] 上書き保存 = [ Ctrl ] 終了 = [ Esc ]");
   Fill(true);
 }
@@ -22,7 +20,7 @@ std::string SaveDialogModel::ItemText(int k) const {
 }
 
 std::string SaveDialogModel::Caption() const {
-  return SJ("▼セーブ◆") + SaveFolderOf(m_.game_folder);
+  return SJ("▼セーブ◆") + session_.game.save_folder;
 }
 
 SaveDialogModel::Focus SaveDialogModel::TakeFocusRequest() {
@@ -32,12 +30,12 @@ SaveDialogModel::Focus SaveDialogModel::TakeFocusRequest() {
 }
 
 void SaveDialogModel::Fill(bool settings) {
-  items_ = ShownSaves(m_.game_folder);
+  items_ = ShownSaves(session_.game.save_folder);
   selected = -1;
   // Without save files the stored settings are not read: the check box and
   // the radio group keep what they show.
   if (items_.empty()) return;
-  const SaveSettings s = ReadSaveSettings(m_.game_folder);
+  const SaveSettings s = ReadSaveSettings(session_.game.save_folder);
   selected = FindListed(items_, s.list);
   if (settings) {
     confirm_overwrite = s.confirm;
@@ -46,23 +44,20 @@ void SaveDialogModel::Fill(bool settings) {
 }
 
 bool SaveDialogModel::WriteAndRecord(std::string name, bool is_new) {
-  const std::string folder = SaveFolderOf(m_.game_folder);
+  const std::string folder = session_.game.save_folder;
   const std::string path = folder + name + ".sav";
-  if (is_new) {
-    std::error_code ec;
-    fs::create_directories(ResolvePath(folder), ec);
-  }
-  if (!WriteSaveFile(ResolvePath(path), CurrentSaveData(m_), m_.host().Files())) {
+  if (is_new) host_.Files().CreateFolders(ResolvePath(folder));
+  if (!WriteSaveFile(ResolvePath(path), CurrentSaveData(session_), host_.Files())) {
     // The earlier file, if any, is left as it was.
-    m_.ReportWriteFailure(path);
+    ReportWriteFailure(host_, path);
     status_ = SJ("< セーブできません > ファイルを書き込めませんでした.");
     return false;
   }
   const bool recorded =
-      RecordSave(m_.game_folder, name, comment, enter_choice, confirm_overwrite, m_.host().Files());
+      RecordSave(folder, name, comment, enter_choice, confirm_overwrite, host_.Files());
   // The save itself is written; only its comment and the settings are not.
-  if (!recorded) m_.ReportWriteFailure(folder + "game.ini");
-  m_.sound->PlayItem("ok");
+  if (!recorded) ReportWriteFailure(host_, folder + "game.ini");
+  sound_.PlayItem("ok");
   Fill(recorded);
   if (!recorded) selected = FindListed(items_, name);
   if (keyboard_) focus_ = Focus::kClose;
@@ -73,7 +68,7 @@ bool SaveDialogModel::WriteAndRecord(std::string name, bool is_new) {
 }
 
 void SaveDialogModel::NewSave() {
-  const int n = NextNewSaveNumber(m_.game_folder, static_cast<int>(items_.size()));
+  const int n = NextNewSaveNumber(session_.game.save_folder, static_cast<int>(items_.size()));
   WriteAndRecord(std::to_string(n), true);
 }
 
@@ -85,24 +80,24 @@ std::string SaveDialogModel::OverwriteQuestion(int item) const {
 
 void SaveDialogModel::Overwrite() {
   if (selected < 0 || selected >= static_cast<int>(items_.size())) {
-    m_.sound->PlayItem("ng");
+    sound_.PlayItem("ng");
     status_ = SJ("< セーブできません > 上書き対象ファイルを選択して下さい.");
     return;
   }
   if (confirm_overwrite) {
-    m_.sound->PlayItem("beep");
-    if (!m_.host().AskConfirm(OverwriteQuestion(selected))) return;
+    sound_.PlayItem("beep");
+    if (!host_.AskConfirm(OverwriteQuestion(selected))) return;
   }
   WriteAndRecord(items_[static_cast<size_t>(selected)].name, false);
 }
 
 void SaveDialogModel::DoubleClickItem() {
   if (selected < 0 || selected >= static_cast<int>(items_.size())) {
-    m_.sound->PlayItem("ng");
+    sound_.PlayItem("ng");
     return;
   }
-  m_.sound->PlayItem("beep");
-  if (!m_.host().AskConfirm(OverwriteQuestion(selected))) return;
+  sound_.PlayItem("beep");
+  if (!host_.AskConfirm(OverwriteQuestion(selected))) return;
   keyboard_ = false;
   WriteAndRecord(items_[static_cast<size_t>(selected)].name, false);
 }
@@ -135,19 +130,20 @@ bool SaveDialogModel::WindowKey(DialogKey key) {
 }
 
 void SaveDialogModel::ListKey() {
-  m_.sound->PlayItem("beep");
+  sound_.PlayItem("beep");
 }
 
 bool SaveDialogModel::RequestClose() {
   if (enter_choice == kEnterNoSave || saved_) return true;
-  m_.sound->PlayItem("beep");
-  return m_.host().AskConfirm(
+  sound_.PlayItem("beep");
+  return host_.AskConfirm(
       SJ("ゲームデータをまだ [ 保存していません ] . \n\n完了してよいでしょうか ?"));
 }
 
 void SaveDialogModel::Close() {
-  if (!WriteSaveDialogSettings(m_.game_folder, enter_choice, confirm_overwrite, m_.host().Files()))
-    m_.ReportWriteFailure(SaveFolderOf(m_.game_folder) + "game.ini");
+  if (!WriteSaveDialogSettings(session_.game.save_folder, enter_choice, confirm_overwrite,
+                               host_.Files()))
+    ReportWriteFailure(host_, session_.game.save_folder + "game.ini");
 }
 
 }  // namespace vorane

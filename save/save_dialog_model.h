@@ -12,7 +12,9 @@
 
 namespace vorane {
 
-class Engine;
+class EngineSound;
+class Host;
+struct Session;
 
 class SaveDialogModel {
  public:
@@ -24,7 +26,7 @@ class SaveDialogModel {
   // Opening: the comment box takes the default comment of SAVE, the list is
   // filled (with the stored settings when there are save files), saved and
   // keyboard are cleared.
-  explicit SaveDialogModel(Engine& m);
+  SaveDialogModel(Session& session, EngineSound& sound, Host& host);
 
   // --- What the controls show ---
   // The entries in the order of the list box, and the text of item k.
@@ -70,7 +72,8 @@ class SaveDialogModel {
   // "完了", Esc or the close box: asks first when nothing was saved and the
   // Enter key is set to save. True when the dialog may close.
   bool RequestClose();
-  // The dialog closes: MENU/ENTER and MENU/KAKUNIN are written to game.ini.
+  // The dialog closes: the Enter-key setting and the overwrite check are
+  // written to game.ini.
   void Close();
 
  private:
@@ -82,7 +85,9 @@ class SaveDialogModel {
   bool WriteAndRecord(std::string name, bool is_new);
   std::string OverwriteQuestion(int item) const;
 
-  Engine& m_;
+  Session& session_;
+  EngineSound& sound_;
+  Host& host_;
   std::vector<SaveEntry> items_;
   std::string status_;
   bool saved_ = false;

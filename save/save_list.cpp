@@ -7,14 +7,13 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/sjis.h"
-#include "engine/engine.h"
+#include "script/session.h"
 
 namespace vorane {
 namespace fs = std::filesystem;
 
-std::string SaveFolderOf(const std::string& game_folder) {
-  return game_folder + "save\\";
-}
+// The key game.ini keeps the overwrite check under (MENU section).
+constexpr const char* kConfirmKey = "KAKUNIN";
 
 namespace {
 
@@ -77,8 +76,7 @@ bool SaveNameLess(std::string_view a, std::string_view b) {
   return a < b;  // equal by the rule above ("01" and "1", "A" and "a"): by bytes
 }
 
-std::vector<SaveEntry> ListSaves(const std::string& game_folder) {
-  const std::string folder = SaveFolderOf(game_folder);
+std::vector<SaveEntry> ListSaves(const std::string& folder) {
   const fs::path dir = ResolvePath(folder);
   std::vector<SaveEntry> out;
   std::error_code ec;
@@ -104,8 +102,8 @@ std::vector<SaveEntry> ListSaves(const std::string& game_folder) {
   return out;
 }
 
-std::vector<SaveEntry> ShownSaves(const std::string& game_folder) {
-  std::vector<SaveEntry> v = ListSaves(game_folder);
+std::vector<SaveEntry> ShownSaves(const std::string& save_folder) {
+  std::vector<SaveEntry> v = ListSaves(save_folder);
   std::reverse(v.begin(), v.end());
   return v;
 }
@@ -134,8 +132,7 @@ int FindListed(const std::vector<SaveEntry>& shown, std::string_view list) {
   return -1;
 }
 
-int NextNewSaveNumber(const std::string& game_folder, int count) {
-  const std::string folder = SaveFolderOf(game_folder);
+int NextNewSaveNumber(const std::string& folder, int count) {
   int n = count + 1;
   // Any entry of that name is taken, a folder as much as a file.
   std::error_code ec;
@@ -143,29 +140,29 @@ int NextNewSaveNumber(const std::string& game_folder, int count) {
   return n;
 }
 
-SaveData CurrentSaveData(const Engine& m) {
+SaveData CurrentSaveData(const Session& session) {
   SaveData d;
-  d.flow_file = m.save_point.flow_file;
-  d.label = m.save_point.label;
+  d.flow_file = session.save_point.flow_file;
+  d.label = session.save_point.label;
   for (size_t i = 0; i < 256; ++i) {
-    d.numbers[i] = m.flags.num[i + 1];
-    d.strings[i] = m.flags.str[i + 1];
+    d.numbers[i] = session.flags.num[i + 1];
+    d.strings[i] = session.flags.str[i + 1];
   }
   return d;
 }
 
-fs::path GameIniPath(const std::string& game_folder) {
-  return ResolvePath(SaveFolderOf(game_folder)) / "game.ini";
+fs::path GameIniPath(const std::string& save_folder) {
+  return ResolvePath(save_folder) / "game.ini";
 }
 
-SaveSettings ReadSaveSettings(const std::string& game_folder) {
+SaveSettings ReadSaveSettings(const std::string& save_folder) {
   IniFile ini;
-  ini.Load(GameIniPath(game_folder));
+  ini.Load(GameIniPath(save_folder));
   SaveSettings s;
   s.list = ini.ReadString("MENU", "LIST", s.list);
   s.enter = ini.ReadInteger("MENU", "ENTER", s.enter);
   if (s.enter < 0 || s.enter > 2) s.enter = 0;
-  s.confirm = ini.ReadBool("MENU", "KAKUNIN", s.confirm);
+  s.confirm = ini.ReadBool("MENU", kConfirmKey, s.confirm);
   s.load_width = ini.ReadInteger("MENU", "LOAD_WIDTH", s.load_width);
   s.load_height = ini.ReadInteger("MENU", "LOAD_HEIGHT", s.load_height);
   return s;
@@ -175,10 +172,10 @@ namespace {
 
 // Loads game.ini, lets `change` edit it and writes it back.
 template <typename Change>
-bool UpdateGameIni(const std::string& game_folder, FileWriter& files, Change change) {
-  const fs::path p = GameIniPath(game_folder);
+bool UpdateGameIni(const std::string& save_folder, FileWriter& files, Change change) {
+  const fs::path p = GameIniPath(save_folder);
+  files.CreateFolders(p.parent_path());
   std::error_code ec;
-  fs::create_directories(p.parent_path(), ec);
   IniFile ini;
   // A file that is there but cannot be read is not replaced: its comments
   // would be lost.
@@ -189,26 +186,26 @@ bool UpdateGameIni(const std::string& game_folder, FileWriter& files, Change cha
 
 }  // namespace
 
-bool RecordSave(const std::string& game_folder, const std::string& name, const std::string& comment,
+bool RecordSave(const std::string& save_folder, const std::string& name, const std::string& comment,
                 int enter, bool confirm, FileWriter& files) {
-  return UpdateGameIni(game_folder, files, [&](IniFile& ini) {
+  return UpdateGameIni(save_folder, files, [&](IniFile& ini) {
     ini.WriteQuoted("COMMENT", name, comment);
     ini.WriteString("MENU", "LIST", name);
     ini.WriteInteger("MENU", "ENTER", enter);
-    ini.WriteBool("MENU", "KAKUNIN", confirm);
+    ini.WriteBool("MENU", kConfirmKey, confirm);
   });
 }
 
-bool WriteSaveDialogSettings(const std::string& game_folder, int enter, bool confirm,
+bool WriteSaveDialogSettings(const std::string& save_folder, int enter, bool confirm,
                              FileWriter& files) {
-  return UpdateGameIni(game_folder, files, [&](IniFile& ini) {
+  return UpdateGameIni(save_folder, files, [&](IniFile& ini) {
     ini.WriteInteger("MENU", "ENTER", enter);
-    ini.WriteBool("MENU", "KAKUNIN", confirm);
+    ini.WriteBool("MENU", kConfirmKey, confirm);
   });
 }
 
-bool WriteLoadDialogSize(const std::string& game_folder, int width, int height, FileWriter& files) {
-  return UpdateGameIni(game_folder, files, [&](IniFile& ini) {
+bool WriteLoadDialogSize(const std::string& save_folder, int width, int height, FileWriter& files) {
+  return UpdateGameIni(save_folder, files, [&](IniFile& ini) {
     ini.WriteInteger("MENU", "LOAD_WIDTH", width);
     ini.WriteInteger("MENU", "LOAD_HEIGHT", height);
   });

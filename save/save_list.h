@@ -13,7 +13,7 @@
 
 namespace vorane {
 
-class Engine;
+struct Session;
 
 struct SaveEntry {
   std::string name;     // file name without ".sav" (Shift_JIS)
@@ -23,32 +23,30 @@ struct SaveEntry {
   std::string ItemText() const { return name + " " + comment; }
 };
 
-// The save folder of a game: game folder + "save\".
-std::string SaveFolderOf(const std::string& game_folder);
-
 // The order in which save files are listed: by file number, so that 2.sav
 // comes before 10.sav on every file system. Runs of digits compare by their
 // value, other bytes without regard to ASCII letter case; ties by bytes.
 bool SaveNameLess(std::string_view a, std::string_view b);
 
-// Every "*.sav" file of the save folder in listing order, with its comment.
-// A file whose name Shift_JIS cannot hold is left out: the dialogs could not
-// address it, nor keep its comment.
-std::vector<SaveEntry> ListSaves(const std::string& game_folder);
+// Every "*.sav" file of the save folder (an engine path, see
+// save/storage_place.h) in listing order, with its comment. A file whose name
+// Shift_JIS cannot hold is left out: the dialogs could not address it, nor
+// keep its comment.
+std::vector<SaveEntry> ListSaves(const std::string& save_folder);
 
 // The list as both dialogs show it: the listing order reversed, so the file
 // found last stands first.
-std::vector<SaveEntry> ShownSaves(const std::string& game_folder);
+std::vector<SaveEntry> ShownSaves(const std::string& save_folder);
 
 // The index of the shown entry whose name equals `list` (ASCII letters
 // without regard to case), or -1.
 int FindListed(const std::vector<SaveEntry>& shown, std::string_view list);
 
 // The number of the next new save: count + 1, moved past every name taken.
-int NextNewSaveNumber(const std::string& game_folder, int count);
+int NextNewSaveNumber(const std::string& save_folder, int count);
 
 // The current save point and flags as save data.
-SaveData CurrentSaveData(const Engine& m);
+SaveData CurrentSaveData(const Session& session);
 
 // The settings of section MENU of game.ini.
 struct SaveSettings {
@@ -60,22 +58,24 @@ struct SaveSettings {
 };
 
 // game.ini of the save folder, as a file-system path.
-std::filesystem::path GameIniPath(const std::string& game_folder);
+std::filesystem::path GameIniPath(const std::string& save_folder);
 // Reads the settings; a missing file or key gives the default. ENTER outside
 // 0..2 gives 0.
-SaveSettings ReadSaveSettings(const std::string& game_folder);
+SaveSettings ReadSaveSettings(const std::string& save_folder);
 
 // The writes of game.ini. Each keeps the other sections and keys and goes
-// through a temporary file; false when the file could not be written (the
-// earlier file is then left as it was).
-// After a save: COMMENT/name (between double quotes), MENU/LIST, ENTER, KAKUNIN.
-bool RecordSave(const std::string& game_folder, const std::string& name, const std::string& comment,
+// through a temporary file, making the save folder first when it is missing;
+// false when the file could not be written (the earlier file is then left as
+// it was).
+// After a save: COMMENT/name (between double quotes), MENU/LIST, ENTER and the
+// overwrite check.
+bool RecordSave(const std::string& save_folder, const std::string& name, const std::string& comment,
                 int enter, bool confirm, FileWriter& files = DiskWriter());
-// When the save dialog closes: MENU/ENTER and MENU/KAKUNIN.
-bool WriteSaveDialogSettings(const std::string& game_folder, int enter, bool confirm,
+// When the save dialog closes: MENU/ENTER and the overwrite check.
+bool WriteSaveDialogSettings(const std::string& save_folder, int enter, bool confirm,
                              FileWriter& files = DiskWriter());
 // When the load dialog closes: MENU/LOAD_WIDTH and MENU/LOAD_HEIGHT.
-bool WriteLoadDialogSize(const std::string& game_folder, int width, int height,
+bool WriteLoadDialogSize(const std::string& save_folder, int width, int height,
                          FileWriter& files = DiskWriter());
 
 }  // namespace vorane

@@ -7,14 +7,17 @@
 namespace vorane {
 
 struct ErrorSlot {
-  int flag = 0;      // 0 none, 1 an error is pending
-  std::string text;  // Shift_JIS; the last failure written wins
+  bool flag = false;  // an error is pending
+  std::string text;   // Shift_JIS; the last failure written wins
 
   void Set(std::string t) {
-    flag = 1;
+    flag = true;
     text = std::move(t);
   }
-  bool pending() const { return flag != 0; }
+  // Only the menu actions that leave or restart a game clear it.
+  void Clear() { flag = false; }
+  bool pending() const { return flag; }
+  bool operator==(const ErrorSlot&) const = default;
 };
 
 }  // namespace vorane

@@ -31,6 +31,8 @@ class FlagStore {
   std::array<std::string, kStringCount + 1> str;
   std::array<int32_t, kNumberCount + 1> num;
   std::array<uint8_t, kMessageCount + 1> msg;
+
+  bool operator==(const FlagStore&) const = default;
 };
 
 }  // namespace vorane

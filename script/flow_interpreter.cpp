@@ -4,230 +4,208 @@
 #include <string_view>
 
 #include "base/sjtext.h"
-#include "engine/engine.h"
-#include "engine/engine_sound.h"
-#include "script/blocks.h"
-#include "script/expressions.h"
+#include "port/host.h"
 #include "script/messages.h"
-#include "script/scene_interpreter.h"
-#include "select/choice_menu.h"
+#include "sound/engine_sound.h"
+#include "stage/stage.h"
 
 namespace vorane {
-namespace {
 
-struct Entry {
-  std::string_view name;
-  int needed;  // arguments needed; -1 for none checked
-};
-
-// Table order matters: the first match wins.
-constexpr std::array<Entry, 20> kTable = {{
-    {"//", 0},
-    {"END", 0},
-    {"XFLAG", 3},
-    {"SELECT", 2},
-    {"IF", 5},
-    {"WHILE", 5},
-    {"YFLAG", 2},
-    {"INC&", 1},
-    {"DEC&", 1},
-    {"SAVE", 3},
-    {"CLEAR_MESSAGE_FLAG", 0},
-    {"RANDOM&", 2},
-    {"$", -1},
-    {"%", -1},
-    {"&", -1},
-    {"}", 0},
-    {"BREAK", 0},
-    {"CONTINUE", 0},
-    {"KEYWORD_FILE", 1},
-    {"COPYRIGHT", 1},
-}};
-
-}  // namespace
-
-int FlowInterpreter::Lookup(const std::string& f0) {
-  int cmd = kUnknown;
-  for (size_t i = 0; i < kTable.size(); ++i) {
-    if (NamesMatch(f0, kTable[i].name)) {
-      cmd = static_cast<int>(i) + 1;
-      break;
-    }
-  }
-  if (!f0.empty()) {
-    if (f0[0] == '$')
-      cmd = kAssignString;
-    else if (f0[0] == '%')
-      cmd = kAssignMessage;
-    else if (f0[0] == '&')
-      cmd = kAssignNumber;
-  }
-  return cmd;
+const std::array<FlowInterpreter::Row, FlowInterpreter::kCommandCount>&
+FlowInterpreter::Commands() {
+#define VORANE_ROW(id, name, needed, match, handler) \
+  Row{name, needed, NameMatch::match, &FlowInterpreter::handler},
+  static constexpr std::array<Row, kCommandCount> kRows = {{VORANE_FLOW_COMMANDS(VORANE_ROW)}};
+#undef VORANE_ROW
+  return kRows;
 }
 
-int FlowInterpreter::ArgumentsNeeded(int cmd) {
-  return kTable[static_cast<size_t>(cmd - 1)].needed;
+const CommandTexts& FlowInterpreter::Texts() {
+  static constexpr CommandTexts kTexts = {FlowNoLineLeftMessage, FlowUnknownCommandMessage,
+                                          FlowTooFewArgumentsMessage};
+  return kTexts;
 }
+
+FlowInterpreter::Command FlowInterpreter::Lookup(const std::string& f0) {
+  return static_cast<Command>(LookupCommand(Commands(), f0));
+}
+
+LineFault FlowInterpreter::CheckArguments(Command cmd, const Fields& f) {
+  return CheckCommandArguments(Commands(), Texts(), cmd, f);
+}
+
+FlowInterpreter::FlowInterpreter(Session& session, Stage& stage, EngineSound& sound, Host& host,
+                                 KeywordList& keywords)
+    : session_(session),
+      stage_(stage),
+      sound_(sound),
+      host_(host),
+      keywords_(keywords),
+      blocks_(session.flags),
+      expressions_(session.flags) {}
 
 void FlowInterpreter::Reset() {
   script.Reset();
   start_label = std::string(kNasi);
-  scene_message_flag = 0;
-  m_.flags.Reset();
+  session_.scene_message_flag = 0;
+  session_.flags.Reset();
 }
 
 void FlowInterpreter::Enter() {
   std::string error;
-  if (!script.ReadScriptFile(script.path(), &error)) m_.err.Set(error);
-  m_.ChargeScriptRead(script);
-  m_.blocks->Reset();
-  if (!m_.err.pending() && !script.FindLabel(start_label))
-    m_.err.Set(LabelError(script.path(), start_label, FlowLabelNotFoundMessage()));
+  if (!script.ReadScriptFile(host_.Reader(), script.path(), &error)) session_.err.Set(error);
+  session_.work.ChargeRead(script.TextBytes());
+  blocks_.Reset();
+  if (!session_.err.pending() && !script.FindLabel(start_label))
+    session_.err.Set(LabelError(script.path(), start_label, FlowLabelNotFoundMessage()));
 }
 
 void FlowInterpreter::CommandError(const std::string& message) {
-  m_.err.Set(vorane::CommandError(script.path(), script.cursor, script.fields()[0], message));
+  session_.err.Set(vorane::CommandError(script.path(), script.cursor, script.fields()[0], message));
 }
 
 void FlowInterpreter::Step() {
+  const Fields* f = nullptr;
+  const int cmd = ReadCommandLine(script, Commands(), Texts(), session_.err, &f);
+  if (cmd == kUnknown) return;
+  (this->*Commands()[static_cast<size_t>(cmd - 1)].handler)(*f);
+}
+
+void FlowInterpreter::Comment(const Fields&) {
+  ++script.cursor;
+}
+
+void FlowInterpreter::End(const Fields&) {
+  session_.game_ended = true;
+  session_.err.Set(SJ("ゲームが終了しました.\n\n@Vorane Style ：）"));
+}
+
+void FlowInterpreter::If(const Fields&) {
+  blocks_.DoIf(script, session_.err);
+}
+
+void FlowInterpreter::While(const Fields&) {
+  blocks_.DoWhile(script, session_.err);
+}
+
+void FlowInterpreter::CloseBlock(const Fields&) {
+  blocks_.CloseBlock(script, session_.err);
+}
+
+void FlowInterpreter::Break(const Fields&) {
+  blocks_.DoBreak(script, session_.err);
+}
+
+void FlowInterpreter::Continue(const Fields&) {
+  blocks_.DoContinue(script, session_.err);
+}
+
+void FlowInterpreter::AddToNumberFlag(const Fields& f, int delta) {
+  int32_t n = FieldAsNumber(f[1], 0);
+  if (!FlagStore::IsValidNumberIndex(n)) return CommandError(FlowNumberFlagRangeMessage());
+  int64_t v = static_cast<int64_t>(session_.flags.num[static_cast<size_t>(n)]) + delta;
+  if (v < INT32_MIN || v > INT32_MAX) return CommandError(SJ("計算結果が範囲を越えています."));
+  session_.flags.num[static_cast<size_t>(n)] = static_cast<int32_t>(v);
+  ++script.cursor;
+}
+
+void FlowInterpreter::Increment(const Fields& f) {
+  AddToNumberFlag(f, 1);
+}
+
+void FlowInterpreter::Decrement(const Fields& f) {
+  AddToNumberFlag(f, -1);
+}
+
+void FlowInterpreter::ClearMessageFlags(const Fields&) {
+  session_.flags.ClearMessageFlags();
+  ++script.cursor;
+}
+
+void FlowInterpreter::Random(const Fields& f) {
+  int32_t n = FieldAsNumber(f[1], 0);
+  if (!FlagStore::IsValidNumberIndex(n)) return CommandError(FlowNumberFlagRangeMessage());
+  int32_t max = FieldAsNumber(f[2], 0);
+  if (max < 0) return CommandError(FlowRandomNegativeMessage());
+  session_.flags.num[static_cast<size_t>(n)] = session_.random.Next(max);
+  ++script.cursor;
+}
+
+void FlowInterpreter::Assign(const Fields&) {
   ScriptText& s = script;
-  if (s.cursor < 0 || s.cursor >= s.LineCount()) {
-    m_.err.Set(SpacedLineError(s.path(), s.cursor, FlowNoLineLeftMessage()));
+  if (expressions_.Assign(s.Line(s.cursor)) < 0) {
+    session_.err.Set(vorane::CommandError(s.path(), s.cursor, CalculationErrorCommand(),
+                                          expressions_.error_text));
     return;
   }
-  const Fields& f = s.SplitCurrent();
-  int& tag = s.Tag(s.cursor);
-  if (tag < 0) tag = Lookup(f[0]);
-  const int cmd = tag;
-  if (cmd == kUnknown) return CommandError(FlowUnknownCommandMessage());
-  const int needed = ArgumentsNeeded(cmd);
-  if (needed > 0 && !s.CheckArgCount(needed)) return CommandError(FlowTooFewArgumentsMessage());
+  ++s.cursor;
+}
 
-  switch (cmd) {
-    case kComment:
-      ++s.cursor;
-      return;
-    case kEnd:
-      m_.game_ended = true;
-      m_.err.Set(SJ("ゲームが終了しました.\n\n@Vorane Style ：）"));
-      return;
-    case kXflag:
-      return StartScene(f);
-    case kSelect:
-      return StartSelect(f);
-    case kIf:
-      return m_.blocks->DoIf(s, m_.err);
-    case kWhile:
-      return m_.blocks->DoWhile(s, m_.err);
-    case kYflag:
-      return Jump(f);
-    case kInc:
-    case kDec: {
-      int32_t n = FieldAsNumber(f[1], 0);
-      if (!FlagStore::IsValidNumberIndex(n)) return CommandError(FlowNumberFlagRangeMessage());
-      int64_t v =
-          static_cast<int64_t>(m_.flags.num[static_cast<size_t>(n)]) + (cmd == kInc ? 1 : -1);
-      if (v < INT32_MIN || v > INT32_MAX) return CommandError(SJ("計算結果が範囲を越えています."));
-      m_.flags.num[static_cast<size_t>(n)] = static_cast<int32_t>(v);
-      ++s.cursor;
-      return;
-    }
-    case kSave:
-      return Offer(f);
-    case kClearMessageFlag:
-      m_.flags.ClearMessageFlags();
-      ++s.cursor;
-      return;
-    case kRandom: {
-      int32_t n = FieldAsNumber(f[1], 0);
-      if (!FlagStore::IsValidNumberIndex(n)) return CommandError(FlowNumberFlagRangeMessage());
-      int32_t max = FieldAsNumber(f[2], 0);
-      if (max < 0) return CommandError(FlowRandomNegativeMessage());
-      m_.flags.num[static_cast<size_t>(n)] = m_.Random(max);
-      ++s.cursor;
-      return;
-    }
-    case kAssignString:
-    case kAssignMessage:
-    case kAssignNumber:
-      if (m_.expressions->Assign(s.Line(s.cursor)) < 0) {
-        m_.err.Set(vorane::CommandError(s.path(), s.cursor, CalculationErrorCommand(),
-                                        m_.expressions->error_text));
-        return;
-      }
-      ++s.cursor;
-      return;
-    case kClose:
-      return m_.blocks->CloseBlock(s, m_.err);
-    case kBreak:
-      return m_.blocks->DoBreak(s, m_.err);
-    case kContinue:
-      return m_.blocks->DoContinue(s, m_.err);
-    case kKeywordFile:
-      if (m_.choices->LoadKeywordFile(m_.game_folder + f[1], m_.err)) ++s.cursor;
-      return;
-    case kCopyright:
-      m_.credit_text = f[1];
-      ++s.cursor;
-      return;
-    default:
-      return;
-  }
+void FlowInterpreter::LoadKeywordFile(const Fields& f) {
+  const std::string path = session_.game.folder + f[1];
+  if (!keywords_.Load(host_.Reader(), path)) return session_.err.Set(KeywordFileError(path));
+  ++script.cursor;
+}
+
+void FlowInterpreter::Copyright(const Fields& f) {
+  session_.credit_text = f[1];
+  ++script.cursor;
 }
 
 void FlowInterpreter::StartScene(const Fields& f) {
   int32_t msg = FieldAsNumber(f[3], -1);
   if (msg < 1 || msg > FlagStore::kMessageCount)
     return CommandError(FlowMessageFlagNumberMessage());
-  m_.scene->Load(m_.game_folder + f[1]);
-  m_.scene->label = f[2];
-  m_.mode = kModeSceneStart;
+  // The scene interpreter reads the file and finds the label in mode 300.
+  session_.scene_call = {session_.game.folder + f[1], f[2]};
+  session_.mode = kModeSceneStart;
   ++script.cursor;
-  if (m_.flags.MessageSet(msg)) {
-    scene_seen = 1;
-    m_.menu.skip_enabled = true;
+  MenuState& menu = session_.menu;
+  if (session_.flags.MessageSet(msg)) {
+    session_.scene_read = true;
+    menu.skip_enabled = true;
   } else {
-    scene_seen = -1;
-    m_.menu.skip_enabled = false;
-    m_.menu.skip_on = false;
-    m_.EraseSeenIndicator();
+    session_.scene_read = false;
+    menu.skip_enabled = false;
+    menu.skip_on = false;
+    stage_.EraseSeenIndicator();
   }
-  scene_message_flag = msg;
+  session_.scene_message_flag = msg;
 }
 
 void FlowInterpreter::StartSelect(const Fields& f) {
-  m_.menu.skip_enabled = false;
-  m_.menu.skip_on = false;
-  m_.EraseSeenIndicator();
+  MenuState& menu = session_.menu;
+  menu.skip_enabled = false;
+  menu.skip_on = false;
+  stage_.EraseSeenIndicator();
   int32_t n = FieldAsNumber(f[1], 0);
   if (!FlagStore::IsValidNumberIndex(n)) return CommandError(SelectTargetRangeMessage());
-  m_.choices->Request(n);
-  if (!NamesMatch(f[2], "NOSOUND")) m_.sound->PlayItem("select");
+  // The choice menu takes the request before the next pass.
+  session_.choice_request = n;
+  if (!NamesMatch(f[2], "NOSOUND")) sound_.PlayItem("select");
 }
 
 void FlowInterpreter::Jump(const Fields& f) {
-  std::string path = m_.game_folder + f[1];
+  std::string path = session_.game.folder + f[1];
   std::string label = f[2];  // f is invalidated when the file is read again
   if (path != script.path()) {
     script.set_path(path);
     std::string error;
-    if (!script.ReadScriptFile(path, &error)) m_.err.Set(error);
-    m_.ChargeScriptRead(script);
+    if (!script.ReadScriptFile(host_.Reader(), path, &error)) session_.err.Set(error);
+    session_.work.ChargeRead(script.TextBytes());
   }
   start_label = label;
-  m_.blocks->Reset();
-  if (!m_.err.pending() && !script.FindLabel(start_label))
-    m_.err.Set(LabelError(script.path(), start_label, FlowLabelNotFoundMessage()));
+  blocks_.Reset();
+  if (!session_.err.pending() && !script.FindLabel(start_label))
+    session_.err.Set(LabelError(script.path(), start_label, FlowLabelNotFoundMessage()));
 }
 
 void FlowInterpreter::Offer(const Fields& f) {
-  m_.save_point.flow_file = f[1];
-  m_.save_point.label = f[2];
-  m_.save_point.comment = SJ("▼") + m_.host().NowText() + " : " + f[3];
-  m_.SetTimer(false);
-  m_.sound->PlayItem("select");
-  m_.host().RunSaveDialog(m_);
-  m_.SetTimer(true);
+  // The engine opens the save dialog on this save point once the line is done.
+  session_.save_point.flow_file = f[1];
+  session_.save_point.label = f[2];
+  session_.save_point.comment = SJ("▼") + host_.NowText() + " : " + f[3];
+  session_.save_offered = true;
   ++script.cursor;
 }
 

@@ -5,47 +5,21 @@
 #include <limits>
 
 #include "base/sjtext.h"
-#include "engine/engine.h"
 #include "graphics/blend.h"
 #include "graphics/clip.h"
 #include "script/blocks.h"
-#include "script/flow_interpreter.h"
 #include "script/messages.h"
-#include "script/scene_interpreter.h"
 #include "script/token_scan.h"
+#include "stage/stage.h"
 
 namespace vorane {
 namespace {
 
-constexpr std::string_view kNames[] = {"//",
-                                       "}",
-                                       "IF",
-                                       "WHILE",
-                                       "BREAK",
-                                       "CONTINUE",
-                                       "@",
-                                       "REFRESH",
-                                       "VIEW",
-                                       "INITIALIZE",
-                                       "FINALIZE",
-                                       "SIN",
-                                       "COS",
-                                       "DRAW_MAIN",
-                                       "DRAW_GRAPH",
-                                       "DRAW_HOZI",
-                                       "DRAW_ALPHA_MAIN",
-                                       "DRAW_ALPHA_GRAPH",
-                                       "DRAW_ALPHA_HOZI",
-                                       "DRAW_ADD_MAIN",
-                                       "DRAW_ADD_GRAPH",
-                                       "DRAW_ADD_HOZI",
-                                       "DRAW_SUP_MAIN",
-                                       "DRAW_SUP_GRAPH",
-                                       "DRAW_SUP_HOZI",
-                                       "DRAW_COLOR_MAIN",
-                                       "DRAW_COLOR_GRAPH",
-                                       "DRAW_COLOR_HOZI",
-                                       "RANDOM"};
+// The keywords of the source plane of a drawing command; the holding plane
+// is "HOZI" to scripts.
+constexpr std::string_view kMainKeyword = "MAIN";
+constexpr std::string_view kGraphKeyword = "GRAPH";
+constexpr std::string_view kHoldingKeyword = "HOZI";
 
 inline bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -96,64 +70,36 @@ int32_t ScaledCosine(int32_t amplitude, int32_t angle) {
   return RoundHalfEven(CosineTable()[static_cast<size_t>(angle)] * amplitude);
 }
 
-int GraphicScript::Lookup(const std::string& f0) {
-  int cmd = kUnknown;
-  for (size_t i = 0; i < std::size(kNames); ++i) {
-    if (NamesMatch(f0, kNames[i])) {
-      cmd = static_cast<int>(i) + 1;
-      break;
-    }
-  }
-  if (!f0.empty() && f0[0] == '@') cmd = kAssign;
-  return cmd;
+const std::array<GraphicScript::Row, GraphicScript::kCommandCount>& GraphicScript::Commands() {
+#define VORANE_ROW(id, name, needed, match, handler, op, destination, too_few) \
+  Row{{name, needed, NameMatch::match, &GraphicScript::handler, too_few},      \
+      GraphicOp::op,                                                           \
+      destination},
+  static constexpr std::array<Row, kCommandCount> kRows = {{VORANE_GRAPHIC_COMMANDS(VORANE_ROW)}};
+#undef VORANE_ROW
+  return kRows;
 }
 
-int GraphicScript::ArgumentsNeeded(int cmd) {
-  switch (cmd) {
-    case kView:
-      return 1;
-    case kSin:
-    case kCos:
-      return 3;
-    case kRandom:
-      return 2;
-    case kDrawMain:
-    case kDrawGraph:
-    case kDrawHozi:
-      return 8;
-    case kAlphaMain:
-    case kAlphaGraph:
-    case kAlphaHozi:
-    case kAddMain:
-    case kAddGraph:
-    case kAddHozi:
-    case kSupMain:
-    case kSupGraph:
-    case kSupHozi:
-      return 9;
-    case kColorMain:
-    case kColorGraph:
-    case kColorHozi:
-      return 7;
-    default:
-      return -1;
-  }
+const CommandTexts& GraphicScript::Texts() {
+  static constexpr CommandTexts kTexts = {GraphicEndOfFileMessage, GraphicUnknownCommandMessage,
+                                          GraphicTooFewArgumentsMessage};
+  return kTexts;
 }
 
-LineFault GraphicScript::CheckFieldCount(int cmd, const Fields& f) {
-  const int needed = ArgumentsNeeded(cmd);
-  if (needed > 0 && static_cast<int>(f.size()) <= needed)
-    return LineFault::Command(f[0], GraphicTooFewArgumentsMessage());
-  if ((cmd == kIf || cmd == kWhile) && f.size() < 6)
-    return LineFault::Command(f[0], GraphicBlockTooFewArgumentsMessage());
-  return {};
+GraphicScript::Command GraphicScript::Lookup(const std::string& f0) {
+  return static_cast<Command>(LookupCommand(Commands(), f0));
 }
 
-LineFault GraphicScript::CheckDrawing(int cmd, const Fields& f, GraphicExpressions& ex,
+LineFault GraphicScript::CheckArguments(Command cmd, const Fields& f) {
+  return CheckCommandArguments(Commands(), Texts(), cmd, f);
+}
+
+LineFault GraphicScript::CheckDrawing(Command cmd, const Fields& f, GraphicExpressions& ex,
                                       DrawArguments* out) {
   auto& v = out->values;
   bool failed = false;
-  if (cmd >= kColorMain && cmd <= kColorHozi) {
+  const GraphicOp op = RowOf(cmd).op;
+  if (op == GraphicOp::kFill) {
     out->source = 0;
     for (size_t i = 0; i < 7; ++i) {
       size_t pos = 0;
@@ -165,12 +111,12 @@ LineFault GraphicScript::CheckDrawing(int cmd, const Fields& f, GraphicExpressio
     if (OutOfByteRange(v[2])) return LineFault::Line(SJ("青の指定は 0-255 です."));
     return {};
   }
-  if (NamesMatch(f[1], "MAIN"))
+  if (NamesMatch(f[1], kMainKeyword))
     out->source = kPlaneMain;
-  else if (NamesMatch(f[1], "GRAPH"))
+  else if (NamesMatch(f[1], kGraphKeyword))
     out->source = kPlaneGraph;
-  else if (NamesMatch(f[1], "HOZI"))
-    out->source = kPlaneHozi;
+  else if (NamesMatch(f[1], kHoldingKeyword))
+    out->source = kPlaneHolding;
   else
     return LineFault::Command(f[0], SJ("描画元の指示が違います( GSP ) ."));
   if (NamesMatch(f[2], "COPY"))
@@ -179,7 +125,7 @@ LineFault GraphicScript::CheckDrawing(int cmd, const Fields& f, GraphicExpressio
     out->trans = true;
   else
     return LineFault::Command(f[0], SJ("透明色の指示が違います( GSP ) ."));
-  const bool copy = cmd >= kDrawMain && cmd <= kDrawHozi;
+  const bool copy = op == GraphicOp::kCopy;
   const size_t count = copy ? 6 : 7;
   for (size_t i = 0; i < count; ++i) {
     size_t pos = 0;
@@ -187,9 +133,9 @@ LineFault GraphicScript::CheckDrawing(int cmd, const Fields& f, GraphicExpressio
   }
   if (failed) return CalculationFault(ex);
   if (!copy && OutOfByteRange(v[0])) {
-    return LineFault::Line(cmd >= kSupMain   ? SJ("減算度の指定は 0-255 です.")
-                           : cmd >= kAddMain ? SJ("加算度の指定は 0-255 です.")
-                                             : SJ("透明度の指定は 0-255 です."));
+    return LineFault::Line(op == GraphicOp::kSubtract ? SJ("減算度の指定は 0-255 です.")
+                           : op == GraphicOp::kAdd    ? SJ("加算度の指定は 0-255 です.")
+                                                      : SJ("透明度の指定は 0-255 です."));
   }
   return {};
 }
@@ -294,12 +240,11 @@ void GraphicScript::ResetRun() {
 }
 
 bool GraphicScript::StartRun(const std::string& path, const std::string& label) {
-  load_error_flag = 0;
   if (path != script.path()) {
     script.set_path(path);
     std::string error;
-    const bool read = script.ReadScriptFile(path, &error);
-    m_.ChargeScriptRead(script);
+    const bool read = script.ReadScriptFile(files_, path, &error);
+    session_.work.ChargeRead(script.TextBytes());
     if (!read) return LoadFail(error);
   }
   int line;
@@ -308,7 +253,7 @@ bool GraphicScript::StartRun(const std::string& path, const std::string& label) 
   if (!FindGraphicLabel(script, label, arg_count, &line, &params, &error)) return LoadFail(error);
   // A variable named twice keeps the later value.
   for (size_t k = 0; k < params.size(); ++k) vars[static_cast<size_t>(params[k])] = args[k];
-  m_.mode = kModeGraphicRun;
+  session_.mode = kModeGraphicRun;
   script.cursor = line + 1;
   return true;
 }
@@ -330,41 +275,45 @@ int GraphicScript::AssignVariable(std::string_view line) {
 }
 
 void GraphicScript::Fault(const LineFault& fault) {
-  m_.err.Set(fault.Compose(script.path(), script.cursor));
+  session_.err.Set(fault.Compose(script.path(), script.cursor));
 }
 
 void GraphicScript::CommandError(const std::string& message) {
-  m_.err.Set(vorane::CommandError(script.path(), script.cursor, script.fields()[0], message));
+  session_.err.Set(vorane::CommandError(script.path(), script.cursor, script.fields()[0], message));
 }
 
 void GraphicScript::CalcError() {
-  m_.err.Set(
+  session_.err.Set(
       vorane::CommandError(script.path(), script.cursor, CalculationErrorCommand(), calc_error));
 }
 
 Plane& GraphicScript::PlaneById(int id) {
-  return id == kPlaneMain ? m_.main_plane : id == kPlaneGraph ? m_.scene->graph : m_.scene->hozi;
+  return id == kPlaneMain ? stage_.main : id == kPlaneGraph ? stage_.graph : stage_.holding;
 }
 
 void GraphicScript::ChargeArea(const ClipResult& r) {
-  m_.ChargeDraw(int64_t{r.dx2 - r.dx + 1} * (r.dy2 - r.dy + 1));
+  session_.work.ChargeDraw(int64_t{r.dx2 - r.dx + 1} * (r.dy2 - r.dy + 1));
 }
 
-void GraphicScript::Draw(int cmd, const Fields& f) {
+void GraphicScript::Draw(Command cmd, const Fields& f) {
   DrawArguments a;
   if (LineFault fault = CheckDrawing(cmd, f, expr_, &a)) return Fault(fault);
   int32_t v[7];
   for (size_t i = 0; i < 7; ++i) v[i] = a.values[i].value_or(0);
-  if (cmd >= kColorMain && cmd <= kColorHozi) {
-    const int dst_id = cmd == kColorMain    ? kPlaneMain
-                       : cmd == kColorGraph ? kPlaneGraph
-                                            : kPlaneHozi;
-    // Bounds come from the plane's role, not its buffer: MAIN and GRAPH are the
-    // 640 x 480 screen, HOZI the 1280 x 960 holding plane.
-    const int dw = dst_id == kPlaneHozi ? 1280 : 640, dh = dst_id == kPlaneHozi ? 960 : 480;
-    ClipResult r;
+  const Row& row = RowOf(cmd);
+  const int dst_id = row.destination;
+  // Bounds come from the plane's role, not its buffer: MAIN and GRAPH are the
+  // 640 x 480 screen, the holding plane 1280 x 960.
+  auto width = [](int id) {
+    return id == kPlaneHolding ? Stage::kHoldingWidth : Stage::kScreenWidth;
+  };
+  auto height = [](int id) {
+    return id == kPlaneHolding ? Stage::kHoldingHeight : Stage::kScreenHeight;
+  };
+  ClipResult r;
+  if (row.op == GraphicOp::kFill) {
     if (ClipRect(0, 0, ClampToInt(int64_t{v[5]} - 1), ClampToInt(int64_t{v[6]} - 1), v[3], v[4],
-                 640, 480, dw, dh, &r)) {
+                 Stage::kScreenWidth, Stage::kScreenHeight, width(dst_id), height(dst_id), &r)) {
       FillRect(PlaneById(dst_id), r.dx, r.dy, r.dx2, r.dy2, static_cast<uint8_t>(v[2]),
                static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[0]));
       ChargeArea(r);
@@ -372,38 +321,29 @@ void GraphicScript::Draw(int cmd, const Fields& f) {
     ++script.cursor;
     return;
   }
-  const bool copy = cmd >= kDrawMain && cmd <= kDrawHozi;
-  const int base = copy              ? kDrawMain
-                   : cmd >= kSupMain ? kSupMain
-                   : cmd >= kAddMain ? kAddMain
-                                     : kAlphaMain;
-  const int which = cmd - base;  // 0 MAIN, 1 GRAPH, 2 HOZI
-  const int dst_id = which == 0 ? kPlaneMain : which == 1 ? kPlaneGraph : kPlaneHozi;
-  const BlendMode mode = a.trans ? BlendMode::kTrans : BlendMode::kCopy;
+  const bool copy = row.op == GraphicOp::kCopy;
   const int k = copy ? 0 : v[0];
   const int32_t* geo = copy ? v : v + 1;
   const int32_t dx = geo[0], dy = geo[1], sx = geo[2], sy = geo[3], w = geo[4], h = geo[5];
-  const int dw = dst_id == kPlaneHozi ? 1280 : 640, dh = dst_id == kPlaneHozi ? 960 : 480;
-  const int sw = a.source == kPlaneHozi ? 1280 : 640, sh = a.source == kPlaneHozi ? 960 : 480;
-  const Plane& src = PlaneById(a.source);
-  Plane& dst = PlaneById(dst_id);
-  ClipResult r;
-  if (ClipRect(sx, sy, ClampToInt(int64_t{sx} + w - 1), ClampToInt(int64_t{sy} + h - 1), dx, dy, sw,
-               sh, dw, dh, &r)) {
-    if (copy)
-      CopyRect(src, dst, r, mode);
-    else if (base == kAlphaMain)
-      AlphaRect(src, dst, r, mode, k);
-    else if (base == kAddMain)
-      AddRect(src, dst, r, mode, k, a.source == kPlaneHozi && dst_id == kPlaneHozi);
-    else
-      SupRect(src, dst, r, mode, k);
+  BlendOp op = BlendOp::kCopy;
+  if (row.op == GraphicOp::kAlpha) op = BlendOp::kAlpha;
+  if (row.op == GraphicOp::kSubtract) op = BlendOp::kSubtract;
+  // Adding within the holding plane scales the source by the strength;
+  // everywhere else the strength is added as it is.
+  if (row.op == GraphicOp::kAdd)
+    op = a.source == kPlaneHolding && dst_id == kPlaneHolding ? BlendOp::kAddScaled
+                                                              : BlendOp::kAddOffset;
+  if (ClipRect(sx, sy, ClampToInt(int64_t{sx} + w - 1), ClampToInt(int64_t{sy} + h - 1), dx, dy,
+               width(a.source), height(a.source), width(dst_id), height(dst_id), &r)) {
+    BlendRect(op, PlaneById(a.source), PlaneById(dst_id), r,
+              a.trans ? BlendMode::kTrans : BlendMode::kCopy, k);
     ChargeArea(r);
   }
   ++script.cursor;
 }
 
-void GraphicScript::Trig(bool sine, const Fields& f) {
+void GraphicScript::Trig(Command cmd, const Fields& f) {
+  const bool sine = cmd == kSin;
   int32_t n;
   std::optional<int32_t> amplitude, angle;
   if (LineFault fault = CheckTrig(sine, f, expr_, &n, &amplitude, &angle)) return Fault(fault);
@@ -412,80 +352,52 @@ void GraphicScript::Trig(bool sine, const Fields& f) {
   ++script.cursor;
 }
 
-void GraphicScript::RandomCommand(const Fields& f) {
+void GraphicScript::RandomCommand(Command, const Fields& f) {
   int32_t n;
   std::optional<int32_t> range;
   if (LineFault fault = CheckRandom(f, expr_, &n, &range)) return Fault(fault);
-  vars[static_cast<size_t>(n)] = m_.Random(*range);
+  vars[static_cast<size_t>(n)] = session_.random.Next(*range);
   ++script.cursor;
 }
 
 void GraphicScript::Step() {
-  ScriptText& s = script;
-  if (s.cursor < 0 || s.cursor >= s.LineCount()) {
-    m_.err.Set(SpacedLineError(s.path(), s.cursor, GraphicEndOfFileMessage()));
-    return;
-  }
-  const Fields& f = s.SplitCurrent();
-  int& tag = s.Tag(s.cursor);
-  if (tag < 0) tag = Lookup(f[0]);
-  const int cmd = tag;
-  if (cmd == kUnknown) return CommandError(GraphicUnknownCommandMessage());
-  if (LineFault fault = CheckFieldCount(cmd, f)) return Fault(fault);
+  const Fields* f = nullptr;
+  const Command cmd =
+      static_cast<Command>(ReadCommandLine(script, Commands(), Texts(), session_.err, &f));
+  if (cmd == kUnknown) return;
+  (this->*RowOf(cmd).handler)(cmd, *f);
+}
 
-  switch (cmd) {
-    case kComment:
-      ++s.cursor;
-      return;
-    case kClose:
-      if (depth_ == 0) {
-        m_.mode = kModeSceneRun;
-        m_.yield = 1;
-        return;
-      }
-      return CloseBlock(f);
-    case kIf:
-      return DoIf(f);
-    case kWhile:
-      return DoWhile(f);
-    case kBreak:
-      return DoBreak();
-    case kContinue:
-      return DoContinue();
-    case kAssign:
-      if (AssignVariable(s.Line(s.cursor)) < 0) return CalcError();
-      ++s.cursor;
-      return;
-    case kRefresh:
-    case kInitialize:
-      CopyPlane(m_.scene->graph, m_.main_plane);
-      m_.ChargeDraw(640 * 480);
-      ++s.cursor;
-      return;
-    case kView: {
-      size_t pos = 0;
-      int32_t v;
-      if (EvalExpr(f[1], pos, &v) < 0) return CalcError();
-      wait_counter = v;
-      if (m_.menu.fast && m_.flow->scene_seen == 1) wait_counter = 1;
-      ++s.cursor;
-      return;
-    }
-    case kFinalize:
-      CopyPlane(m_.scene->graph, m_.main_plane);
-      CopyPlane(m_.scene->graph, m_.scene->layer);
-      m_.ChargeDraw(2 * 640 * 480);
-      m_.scene->RedrawOpenWindows();
-      ++s.cursor;
-      return;
-    case kSin:
-    case kCos:
-      return Trig(cmd == kSin, f);
-    case kRandom:
-      return RandomCommand(f);
-    default:
-      return Draw(cmd, f);
-  }
+void GraphicScript::Comment(Command, const Fields&) {
+  ++script.cursor;
+}
+
+void GraphicScript::Assign(Command, const Fields&) {
+  if (AssignVariable(script.Line(script.cursor)) < 0) return CalcError();
+  ++script.cursor;
+}
+
+void GraphicScript::ShowGraph(Command, const Fields&) {
+  CopyPlane(stage_.graph, stage_.main);
+  session_.work.ChargeDraw(int64_t{Stage::kScreenWidth} * Stage::kScreenHeight);
+  ++script.cursor;
+}
+
+void GraphicScript::View(Command, const Fields& f) {
+  size_t pos = 0;
+  int32_t v;
+  if (EvalExpr(f[1], pos, &v) < 0) return CalcError();
+  wait_counter = v;
+  if (session_.menu.fast && session_.scene_read) wait_counter = 1;
+  ++script.cursor;
+}
+
+void GraphicScript::Finalize(Command, const Fields&) {
+  CopyPlane(stage_.graph, stage_.main);
+  CopyPlane(stage_.graph, stage_.layer);
+  session_.work.ChargeDraw(2 * int64_t{Stage::kScreenWidth} * Stage::kScreenHeight);
+  stage_.RedrawOpenWindows();
+  ++script.cursor;
 }
 
 // --- Blocks ---
@@ -508,7 +420,7 @@ void GraphicScript::BlockError(const std::string& message) {
   CommandError(message);
 }
 
-void GraphicScript::DoIf(const Fields& f) {
+void GraphicScript::DoIf(Command, const Fields& f) {
   int t = expr_.Compare(f[1], f[2], f[3]);
   if (t < 0) return BlockError(expr_.error_text);
   const int r = ApplyThenNotWord(f[4], t, false, &block_error);
@@ -525,7 +437,7 @@ void GraphicScript::DoIf(const Fields& f) {
   script.cursor = next;
 }
 
-void GraphicScript::DoWhile(const Fields& f) {
+void GraphicScript::DoWhile(Command, const Fields& f) {
   int t = expr_.Compare(f[1], f[2], f[3]);
   if (t < 0) return BlockError(expr_.error_text);
   const int r = ApplyThenNotWord(f[4], t, true, &block_error);
@@ -539,7 +451,13 @@ void GraphicScript::DoWhile(const Fields& f) {
   script.cursor = next;
 }
 
-void GraphicScript::CloseBlock(const Fields& f) {
+void GraphicScript::CloseBlock(Command, const Fields& f) {
+  // The "}" of the run itself hands back to the scene.
+  if (depth_ == 0) {
+    session_.mode = kModeSceneRun;
+    session_.yield = true;
+    return;
+  }
   const Frame top = frames_[static_cast<size_t>(depth_ - 1)];
   if (f.size() >= 2 && PrefixMatches(f[1], "else")) {
     if (top.kind == Blocks::kElse) return BlockError(ElseTwiceMessage());
@@ -554,7 +472,7 @@ void GraphicScript::CloseBlock(const Fields& f) {
   script.cursor = top.kind == Blocks::kWhile ? top.line : script.cursor + 1;
 }
 
-void GraphicScript::DoBreak() {
+void GraphicScript::DoBreak(Command, const Fields&) {
   while (depth_ > 0 && frames_[static_cast<size_t>(depth_ - 1)].kind != Blocks::kWhile) Pop();
   if (depth_ == 0) return BlockError(GraphicBreakOutsideMessage());
   const int after = frames_[static_cast<size_t>(depth_ - 1)].line + 1;
@@ -564,7 +482,7 @@ void GraphicScript::DoBreak() {
   script.cursor = next;
 }
 
-void GraphicScript::DoContinue() {
+void GraphicScript::DoContinue(Command, const Fields&) {
   while (depth_ > 0) {
     const Frame top = frames_[static_cast<size_t>(depth_ - 1)];
     Pop();

@@ -9,14 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "script/command_table.h"
 #include "script/graphic_expressions.h"
+#include "script/messages.h"
 #include "script/script_text.h"
+#include "script/session.h"
 
 namespace vorane {
 
-class Engine;
-struct Plane;
+class FileReader;
 struct ClipResult;
+class Stage;
+struct Plane;
 
 // cos(2 pi i / 256) for i = 0..255, computed once.
 const std::array<double, 256>& CosineTable();
@@ -25,8 +29,19 @@ const std::array<double, 256>& CosineTable();
 int32_t ScaledSine(int32_t amplitude, int32_t angle);
 int32_t ScaledCosine(int32_t amplitude, int32_t angle);
 
-// The planes a drawing command names.
-enum GraphicPlane { kPlaneHozi = 1, kPlaneGraph = 2, kPlaneMain = 3 };
+// The planes a drawing command names: the holding plane ("HOZI" in scripts),
+// GRAPH and MAIN.
+enum GraphicPlane { kPlaneNone = 0, kPlaneHolding = 1, kPlaneGraph = 2, kPlaneMain = 3 };
+
+// What a drawing command does to its destination.
+enum class GraphicOp {
+  kNone,      // not a drawing command
+  kCopy,      // DRAW_*: copy, or with TRANS skip the key colour
+  kAlpha,     // DRAW_ALPHA_*: blend by a strength
+  kAdd,       // DRAW_ADD_*: add
+  kSubtract,  // DRAW_SUP_*: subtract
+  kFill,      // DRAW_COLOR_*: fill with a colour
+};
 
 // A drawing command's arguments once its checks have passed.
 struct DrawArguments {
@@ -47,58 +62,73 @@ bool FindGraphicLabel(const ScriptText& s, std::string_view label, int arg_count
 // with the message in *error.
 int SkipGraphicBlock(const ScriptText& s, int start, std::string* error);
 
+// The graphic script's commands in table order (the first match wins): the
+// command, its name, the arguments it needs after the name (0: none
+// checked), how field 0 matches the name, the member that runs it, what a
+// drawing command does and to which plane, and the report of too few
+// arguments where it is not the usual one.
+#define VORANE_GRAPHIC_COMMANDS(X)                                                              \
+  X(kComment, "//", 0, kWhole, Comment, kNone, kPlaneNone, nullptr)                             \
+  X(kClose, "}", 0, kWhole, CloseBlock, kNone, kPlaneNone, nullptr)                             \
+  X(kIf, "IF", 5, kWhole, DoIf, kNone, kPlaneNone, GraphicBlockTooFewArgumentsMessage)          \
+  X(kWhile, "WHILE", 5, kWhole, DoWhile, kNone, kPlaneNone, GraphicBlockTooFewArgumentsMessage) \
+  X(kBreak, "BREAK", 0, kWhole, DoBreak, kNone, kPlaneNone, nullptr)                            \
+  X(kContinue, "CONTINUE", 0, kWhole, DoContinue, kNone, kPlaneNone, nullptr)                   \
+  X(kAssign, "@", 0, kPrefix, Assign, kNone, kPlaneNone, nullptr)                               \
+  X(kRefresh, "REFRESH", 0, kWhole, ShowGraph, kNone, kPlaneNone, nullptr)                      \
+  X(kView, "VIEW", 1, kWhole, View, kNone, kPlaneNone, nullptr)                                 \
+  X(kInitialize, "INITIALIZE", 0, kWhole, ShowGraph, kNone, kPlaneNone, nullptr)                \
+  X(kFinalize, "FINALIZE", 0, kWhole, Finalize, kNone, kPlaneNone, nullptr)                     \
+  X(kSin, "SIN", 3, kWhole, Trig, kNone, kPlaneNone, nullptr)                                   \
+  X(kCos, "COS", 3, kWhole, Trig, kNone, kPlaneNone, nullptr)                                   \
+  X(kDrawMain, "DRAW_MAIN", 8, kWhole, Draw, kCopy, kPlaneMain, nullptr)                        \
+  X(kDrawGraph, "DRAW_GRAPH", 8, kWhole, Draw, kCopy, kPlaneGraph, nullptr)                     \
+  X(kDrawHolding, "DRAW_HOZI", 8, kWhole, Draw, kCopy, kPlaneHolding, nullptr)                  \
+  X(kAlphaMain, "DRAW_ALPHA_MAIN", 9, kWhole, Draw, kAlpha, kPlaneMain, nullptr)                \
+  X(kAlphaGraph, "DRAW_ALPHA_GRAPH", 9, kWhole, Draw, kAlpha, kPlaneGraph, nullptr)             \
+  X(kAlphaHolding, "DRAW_ALPHA_HOZI", 9, kWhole, Draw, kAlpha, kPlaneHolding, nullptr)          \
+  X(kAddMain, "DRAW_ADD_MAIN", 9, kWhole, Draw, kAdd, kPlaneMain, nullptr)                      \
+  X(kAddGraph, "DRAW_ADD_GRAPH", 9, kWhole, Draw, kAdd, kPlaneGraph, nullptr)                   \
+  X(kAddHolding, "DRAW_ADD_HOZI", 9, kWhole, Draw, kAdd, kPlaneHolding, nullptr)                \
+  X(kSubtractMain, "DRAW_SUP_MAIN", 9, kWhole, Draw, kSubtract, kPlaneMain, nullptr)            \
+  X(kSubtractGraph, "DRAW_SUP_GRAPH", 9, kWhole, Draw, kSubtract, kPlaneGraph, nullptr)         \
+  X(kSubtractHolding, "DRAW_SUP_HOZI", 9, kWhole, Draw, kSubtract, kPlaneHolding, nullptr)      \
+  X(kFillMain, "DRAW_COLOR_MAIN", 7, kWhole, Draw, kFill, kPlaneMain, nullptr)                  \
+  X(kFillGraph, "DRAW_COLOR_GRAPH", 7, kWhole, Draw, kFill, kPlaneGraph, nullptr)               \
+  X(kFillHolding, "DRAW_COLOR_HOZI", 7, kWhole, Draw, kFill, kPlaneHolding, nullptr)            \
+  X(kRandom, "RANDOM", 2, kWhole, RandomCommand, kNone, kPlaneNone, nullptr)
+
 class GraphicScript {
  public:
-  enum Command {
-    kUnknown = 0,
-    kComment,
-    kClose,
-    kIf,
-    kWhile,
-    kBreak,
-    kContinue,
-    kAssign,
-    kRefresh,
-    kView,
-    kInitialize,
-    kFinalize,
-    kSin,
-    kCos,
-    kDrawMain,
-    kDrawGraph,
-    kDrawHozi,
-    kAlphaMain,
-    kAlphaGraph,
-    kAlphaHozi,
-    kAddMain,
-    kAddGraph,
-    kAddHozi,
-    kSupMain,
-    kSupGraph,
-    kSupHozi,
-    kColorMain,
-    kColorGraph,
-    kColorHozi,
-    kRandom,
+  enum Command { kUnknown = 0, VORANE_GRAPHIC_COMMANDS(VORANE_COMMAND_ENUM) };
+  // A row of the table; the handlers are given the command they run.
+  struct Row : CommandRow<void (GraphicScript::*)(Command, const Fields&)> {
+    GraphicOp op;     // kNone unless a drawing command
+    int destination;  // the GraphicPlane a drawing command draws on
   };
+  static constexpr size_t kCommandCount = 0 VORANE_GRAPHIC_COMMANDS(VORANE_COMMAND_COUNT);
+  // The table, in the order of the Command values from 1.
+  static const std::array<Row, kCommandCount>& Commands();
+  static const CommandTexts& Texts();
+  static const Row& RowOf(Command cmd) { return Commands()[static_cast<size_t>(cmd - 1)]; }
   struct Frame {
     int kind = -1;
     int line = -1;
   };
   static constexpr int kMaxFrames = 101;
 
-  explicit GraphicScript(Engine& m) : m_(m) {}
+  GraphicScript(Session& session, Stage& stage, FileReader& files)
+      : session_(session), stage_(stage), files_(files) {}
 
-  // The command of field 0 (table order, then "@..." is an assignment).
-  static int Lookup(const std::string& field0);
-  // Arguments needed after the command name; -1 when none are checked.
-  static int ArgumentsNeeded(int cmd);
-  // The field-count check of a line: an empty fault when it passes.
-  static LineFault CheckFieldCount(int cmd, const Fields& f);
-  // The checks of a drawing command after its field count, in the order the
-  // interpreter makes them: source plane, mode, every expression (all are
-  // evaluated; the last failure is shown), then the strength or colour ranges.
-  static LineFault CheckDrawing(int cmd, const Fields& f, GraphicExpressions& ex,
+  // The command of field 0, kUnknown when none matches.
+  static Command Lookup(const std::string& field0);
+  // The field-count check of a known command: an empty fault when it passes.
+  static LineFault CheckArguments(Command cmd, const Fields& f);
+  // The checks of a drawing command (one whose row has an operation) after
+  // its field count, in the order the interpreter makes them: source plane,
+  // mode, every expression (all are evaluated; the last failure is shown),
+  // then the strength or colour ranges.
+  static LineFault CheckDrawing(Command cmd, const Fields& f, GraphicExpressions& ex,
                                 DrawArguments* out);
   // SIN and COS: the target variable, the amplitude, the angle and its range.
   static LineFault CheckTrig(bool sine, const Fields& f, GraphicExpressions& ex, int32_t* target,
@@ -128,14 +158,12 @@ class GraphicScript {
   int32_t arg_count = 0;
   std::array<int32_t, 32> vars{};
   int32_t wait_counter = 0;  // ticks still to wait after a VIEW
-  int load_error_flag = 0;
   std::string load_error_text;
   std::string calc_error;
   std::string block_error;
 
  private:
   bool LoadFail(const std::string& text) {
-    load_error_flag = 1;
     load_error_text = text;
     return false;
   }
@@ -143,26 +171,34 @@ class GraphicScript {
   void CommandError(const std::string& message);
   void CalcError();
   Plane& PlaneById(int id);
-  void Draw(int cmd, const Fields& f);
   // Counts the pixels a drawing touched against the cap on a tick's passes.
   void ChargeArea(const ClipResult& r);
-  void Trig(bool sine, const Fields& f);
-  void RandomCommand(const Fields& f);
+  // The commands.
+  void Comment(Command, const Fields& f);
+  void Assign(Command, const Fields& f);
+  void ShowGraph(Command, const Fields& f);
+  void View(Command, const Fields& f);
+  void Finalize(Command, const Fields& f);
+  void Draw(Command cmd, const Fields& f);
+  void Trig(Command cmd, const Fields& f);
+  void RandomCommand(Command, const Fields& f);
 
   // Blocks.
   bool Push(int kind, int line);
   void Pop();
   void BlockError(const std::string& message);
-  void DoIf(const Fields& f);
-  void DoWhile(const Fields& f);
-  void CloseBlock(const Fields& f);
-  void DoBreak();
-  void DoContinue();
+  void DoIf(Command, const Fields& f);
+  void DoWhile(Command, const Fields& f);
+  void CloseBlock(Command, const Fields& f);
+  void DoBreak(Command, const Fields& f);
+  void DoContinue(Command, const Fields& f);
 
   GraphicExpressions expr_{vars};
   std::array<Frame, kMaxFrames> frames_;
   int depth_ = 0;
-  Engine& m_;
+  Session& session_;
+  Stage& stage_;
+  FileReader& files_;
 };
 
 }  // namespace vorane

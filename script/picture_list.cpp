@@ -4,9 +4,8 @@
 
 #include "base/paths.h"
 #include "base/sjtext.h"
-#include "engine/engine.h"
 #include "graphics/picture_decoder.h"
-#include "script/scene_interpreter.h"
+#include "stage/stage.h"
 
 namespace vorane {
 namespace {
@@ -34,10 +33,10 @@ inline uint32_t Product(const uint8_t* p) {
 
 }  // namespace
 
-void PlacePicture(const Plane& pic, Plane& hozi, int x, int y, bool keyed) {
+void PlacePicture(const Plane& pic, Plane& holding, int x, int y, bool keyed) {
   const int64_t pw = pic.width, ph = pic.height;
   if (pw <= 0 || ph <= 0) return;
-  const int64_t W = hozi.width, H = hozi.height;
+  const int64_t W = holding.width, H = holding.height;
   const int64_t first_col = x < 0 ? -int64_t{x} : 0;
   const int64_t first_row = y < 0 ? -int64_t{y} : 0;
   const int64_t last_col = int64_t{x} + pw - 1 > W - 1 ? W - 1 - x : pw - 1;
@@ -49,7 +48,7 @@ void PlacePicture(const Plane& pic, Plane& hozi, int x, int y, bool keyed) {
   const size_t cols = static_cast<size_t>(last_col - first_col + 1);
   for (int64_t r = first_row; r <= last_row; ++r) {
     const uint8_t* s = pic.At(static_cast<int>(first_col), static_cast<int>(r));
-    uint8_t* d = hozi.At(static_cast<int>(dx), static_cast<int>(dy + r - first_row));
+    uint8_t* d = holding.At(static_cast<int>(dx), static_cast<int>(dy + r - first_row));
     if (!keyed) {
       std::copy(s, s + cols * 3, d);
       continue;
@@ -59,7 +58,7 @@ void PlacePicture(const Plane& pic, Plane& hozi, int x, int y, bool keyed) {
   }
 }
 
-bool WalkPictureList(const ScriptText& list, const std::string& label,
+bool WalkPictureList(FileReader& files, const ScriptText& list, const std::string& label,
                      const std::string& game_folder, Plane* work,
                      const std::function<void(const Plane&, int32_t, int32_t, bool)>& place,
                      const std::function<bool(const std::string&)>& entry_error) {
@@ -96,7 +95,7 @@ bool WalkPictureList(const ScriptText& list, const std::string& label,
       return false;
     }
     const std::string file = game_folder + f[0];
-    if (!FileExists(file)) {
+    if (!files.Exists(file)) {
       if (fail(SJ("グラフィックファイルが見つかりません( GLL )."))) continue;
       return false;
     }
@@ -105,7 +104,7 @@ bool WalkPictureList(const ScriptText& list, const std::string& label,
       if (fail(SJ("その拡張子のファイルには対応していません( GLL )."))) continue;
       return false;
     }
-    std::shared_ptr<const FileBuffer> bytes = FileBuffer::Read(ResolvePath(file));
+    std::shared_ptr<const FileBuffer> bytes = files.Read(file);
     const bool read = bytes && DecodePictureAs(kind, bytes->bytes(), work);
     if (!read) {
       if (fail(kind == PictureKind::kPng ? SJ("PNG ファイルの読み込みに失敗しました ( GLL ).")
@@ -121,19 +120,19 @@ bool WalkPictureList(const ScriptText& list, const std::string& label,
 bool PictureList::Request(const std::string& path, const std::string& label) {
   if (path != script.path()) {
     script.set_path(path);
-    error_flag = 0;
+    failed_ = false;
     std::string error;
-    const bool read = script.ReadScriptFile(path, &error);
-    m_.ChargeScriptRead(script);
+    const bool read = script.ReadScriptFile(files_, path, &error);
+    session_.work.ChargeRead(script.TextBytes());
     if (!read) return Fail(error);
   }
-  if (error_flag) return false;
+  if (failed_) return false;
   return WalkPictureList(
-      script, label, m_.game_folder, &work_,
+      files_, script, label, session_.game.folder, &work_,
       [&](const Plane& pic, int32_t x, int32_t y, bool keyed) {
-        m_.ChargeRead(0);
-        m_.ChargeDecode(int64_t{pic.width} * pic.height);
-        PlacePicture(pic, m_.scene->hozi, x, y, keyed);
+        session_.work.ChargeRead(0);
+        session_.work.ChargeDecode(int64_t{pic.width} * pic.height);
+        PlacePicture(pic, stage_.holding, x, y, keyed);
       },
       [&](const std::string& text) { return Fail(text); });
 }

@@ -8,69 +8,59 @@
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "base/sjtext.h"
-#include "engine/engine.h"
-#include "engine/engine_sound.h"
-#include "graphics/picture_decoder.h"
-#include "graphics/png_io.h"
-#include "script/expressions.h"
-#include "script/flow_interpreter.h"
+#include "port/host.h"
 #include "script/graphic_script.h"
 #include "script/messages.h"
+#include "script/open_target.h"
 #include "script/picture_list.h"
-#include "text/text_renderer.h"
+#include "sound/engine_sound.h"
+#include "stage/stage.h"
 
 namespace vorane {
 namespace {
-
-struct Entry {
-  std::string_view name;
-  int needed;
-};
-
-// Table order matters: the first match wins.
-constexpr std::array<Entry, 26> kTable = {{
-    {"//", 0},
-    {"@WINSET", 7},
-    {"@WINOPEN", 1},
-    {"@WINCLOSE", 1},
-    {"@GRAPH_LOAD", 2},
-    {"@GRAPH_DRAW", 2},
-    {"@WINRESET", 0},
-    {"@MES_SPEED", 1},
-    {"}", 0},
-    {"@MEMO", 1},
-    {"@BGM_WAV_LOAD", 1},
-    {"@BGM_WAV_PLAY", 1},
-    {"@BGM_WAV_STOP", 0},
-    {"@BGM_WAV_FADEPLAY", 0},
-    {"@BGM_WAV_FADESTOP", 0},
-    {"@WIN", 2},
-    {"@WAIT", 1},
-    {"@EFFECT_WAV_LOAD", 1},
-    {"@EFFECT_WAV_PLAY", 0},
-    {"@EFFECT_SYSTEM_PLAY", 1},
-    {"@MAKE_URL", 2},
-    {"@OPEN_URL", 1},
-    {"@CHANGE_SYSTEM_WINGRAPH", 2},
-    {"@CHANGE_SYSTEM_EFFECT", 2},
-    {"@MOZI_CLEAR_ALL", 0},
-    {"@MOZI_CLEAR", 1},
-}};
 
 std::string WindowNo(int n) {
   return SJ("ウインドウ No ") + std::to_string(n);
 }
 
-}  // namespace
-
-int SceneInterpreter::Lookup(const std::string& f0) {
-  for (size_t i = 0; i < kTable.size(); ++i)
-    if (NamesMatch(f0, kTable[i].name)) return static_cast<int>(i) + 1;
-  return 0;
+// The report of a sound command's fault; the file a command names is missing
+// or no WAV in its own words for music and for effects.
+const std::string& SoundFaultMessage(EngineSound::Fault fault, bool music) {
+  switch (fault) {
+    case EngineSound::Fault::kMissing:
+      return music ? BgmMissingMessage() : EffectMissingMessage();
+    case EngineSound::Fault::kNotWav:
+      return music ? BgmNotWavMessage() : EffectNotWavMessage();
+    case EngineSound::Fault::kLoudVolume:
+      return BgmVolumeMessage();
+    default:
+      return SystemEffectNameMessage();
+  }
 }
 
-int SceneInterpreter::ArgumentsNeeded(int cmd) {
-  return kTable[static_cast<size_t>(cmd - 1)].needed;
+}  // namespace
+
+const std::array<SceneInterpreter::Row, SceneInterpreter::kCommandCount>&
+SceneInterpreter::Commands() {
+#define VORANE_ROW(id, name, needed, match, handler) \
+  Row{name, needed, NameMatch::match, &SceneInterpreter::handler},
+  static constexpr std::array<Row, kCommandCount> kRows = {{VORANE_SCENE_COMMANDS(VORANE_ROW)}};
+#undef VORANE_ROW
+  return kRows;
+}
+
+const CommandTexts& SceneInterpreter::Texts() {
+  static constexpr CommandTexts kTexts = {SceneEndOfTextMessage, SceneUnknownCommandMessage,
+                                          SceneTooFewArgumentsMessage};
+  return kTexts;
+}
+
+SceneInterpreter::Command SceneInterpreter::Lookup(const std::string& f0) {
+  return static_cast<Command>(LookupCommand(Commands(), f0));
+}
+
+LineFault SceneInterpreter::CheckArguments(Command cmd, const Fields& f) {
+  return CheckCommandArguments(Commands(), Texts(), cmd, f);
 }
 
 LineFault SceneInterpreter::CheckWindowSetup(const std::string& command, const int32_t v[7],
@@ -120,141 +110,50 @@ bool SceneInterpreter::IsSafeShortcutName(const std::string& name) {
   return true;
 }
 
-SceneInterpreter::SceneInterpreter(Engine& m) : m_(m) {
-  hozi.Create(1280, 960);
-  graph.Create(640, 480);
-  layer.Create(640, 480);
-  for (auto& p : window_pictures) p.Create(640, 480);
-  LoadSystemPictures();
-}
-
-bool SceneInterpreter::ReadPicture(const std::string& path, Plane* out) {
-  std::shared_ptr<const FileBuffer> file = FileBuffer::Read(ResolvePath(path));
-  return file && DecodePicture(file->bytes(), out);
-}
-
-void SceneInterpreter::LoadSystemPictures() {
-  const std::string& dir = m_.config().program_dir;
-  struct Item {
-    const char* name;
-    Plane* plane;
-  };
-  const Item strips[] = {{"system\\cofee.bmp", &cofee},
-                         {"system\\select.bmp", &select_tile},
-                         {"system\\page.bmp", &page},
-                         {"system\\next.bmp", &next},
-                         {"system\\mita.bmp", &mita}};
-  for (const auto& it : strips) {
-    std::string path = dir + it.name;
-    if (!FileExists(path)) {
-      m_.SystemFileBox(path);
-      *it.plane = Plane();
-    } else if (!ReadPicture(path, it.plane)) {
-      m_.host().ShowWarning(path + SJ("\n\nシステムファイルを画像として読み込めません."));
-      *it.plane = Plane();
-    }
-  }
-  LoadFont();
-  for (int i = 0; i < 3; ++i) {
-    std::string path = dir + "system\\win_" + std::to_string(i) + ".bmp";
-    if (!FileExists(path)) {
-      m_.SystemFileBox(path);
-    } else if (!ReadPicture(path, &window_pictures[static_cast<size_t>(i)])) {
-      m_.host().ShowWarning(path + SJ("\n\nシステムファイルを画像として読み込めません."));
-    }
-  }
-}
-
-void SceneInterpreter::LoadFont() {
-  font = IndexedImage();
-  std::string path = m_.config().program_dir + "font.bmp";
-  if (!FileExists(path)) {
-    // The line breaks of this box are LF CR, as it has always shown them.
-    m_.host().ShowWarning(
-        SJ("フォントファイル 「 FONT.BMP 」 が見つかりません\n\r「 ZENTYPE.EXE "
-           "」を実行し、フォントを作成してください.\n\r\n\r( VORANE.EXE "
-           "と同じフォルダに、同ファイルは設置して下さい )"));
-    return;
-  }
-  // The 4.6 MB of levels stay in the file's buffer instead of being copied.
-  std::shared_ptr<const FileBuffer> file = FileBuffer::Read(ResolvePath(path));
-  IndexedImage img;
-  if (!file || !DecodeBmpIndexedInPlace(file->bytes(), file, &img) || img.width != 3840 ||
-      img.height != 1200) {
-    // A file of another size or depth would have the glyphs in the wrong
-    // places; the engine goes on without text rather than draw garbage.
-    m_.host().ShowWarning(path + SJ("\n\nフォントファイル 「 FONT.BMP 」 を読み込めません.\n"
-                                    "3840 × 1200 の 8 ビット BMP ではありません.\n"
-                                    "「 ZENTYPE 」 でフォントを作成し直してください."));
-    return;
-  }
-  font = std::move(img);
-}
-
-void SceneInterpreter::ReloadSystemPictures() {
-  const std::string& dir = m_.config().program_dir;
-  const std::pair<const char*, Plane*> items[] = {{"system\\cofee.bmp", &cofee},
-                                                  {"system\\select.bmp", &select_tile},
-                                                  {"system\\page.bmp", &page},
-                                                  {"system\\next.bmp", &next},
-                                                  {"system\\mita.bmp", &mita},
-                                                  {"system\\win_0.bmp", &window_pictures[0]},
-                                                  {"system\\win_1.bmp", &window_pictures[1]},
-                                                  {"system\\win_2.bmp", &window_pictures[2]}};
-  for (const auto& [name, plane] : items) {
-    Plane p;
-    if (ReadPicture(dir + name, &p)) *plane = std::move(p);
-  }
-}
-
-void SceneInterpreter::LoadTitlePicture() {
-  std::string path = m_.config().program_dir + "system\\title.png";
-  if (!FileExists(path)) {
-    m_.SystemFileBox(path);
-    return;
-  }
-  std::shared_ptr<const FileBuffer> bytes = FileBuffer::Read(ResolvePath(path));
-  Plane pic;
-  if (!bytes || !DecodePng(bytes->bytes(), &pic)) {
-    m_.host().ShowWarning(path + SJ("\n\nシステムファイルを画像として読み込めません."));
-    return;
-  }
-  // The screen stays 640 x 480: a larger picture is cut, a smaller one leaves
-  // black around it.
-  m_.main_plane.Create(640, 480);
-  CopyPiece(pic, 0, 0, 640, 480, m_.main_plane, 0, 0);
-  CopyArea(m_.main_plane, graph, 0, 0, 640, 480);
-  CopyArea(m_.main_plane, layer, 0, 0, 640, 480);
-}
+SceneInterpreter::SceneInterpreter(Session& session, Stage& stage, EngineSound& sound, Host& host,
+                                   GraphicScript& graphic, PictureList& pictures,
+                                   std::string program_folder)
+    : program_folder_(std::move(program_folder)),
+      session_(session),
+      stage_(stage),
+      sound_(sound),
+      host_(host),
+      graphic_(graphic),
+      pictures_(pictures),
+      expressions_(session.flags) {}
 
 void SceneInterpreter::Reset() {
   script.Reset();
-  lines_changed = 0;
+  lines_changed = false;
   label = std::string(kNasi);
-  windows.Reset();
+  stage_.windows.Reset();
 }
 
 void SceneInterpreter::Load(const std::string& path) {
   if (path == script.path()) return;
   script.set_path(path);
-  lines_changed = 0;
+  lines_changed = false;
   std::string error;
-  if (!script.ReadScriptFile(path, &error)) m_.err.Set(error);
-  m_.ChargeScriptRead(script);
+  if (!script.ReadScriptFile(host_.Reader(), path, &error)) session_.err.Set(error);
+  session_.work.ChargeRead(script.TextBytes());
 }
 
 void SceneInterpreter::SceneStart() {
+  Load(session_.scene_call.file);
+  label = session_.scene_call.label;
+  // A file that cannot be read was reported; the mode stays until the report.
+  if (session_.err.pending()) return;
   if (!script.FindLabel(label))
-    m_.err.Set(LabelError(script.path(), label, SceneLabelNotFoundMessage()));
-  m_.mode = kModeSceneRun;
+    session_.err.Set(LabelError(script.path(), label, SceneLabelNotFoundMessage()));
+  session_.mode = kModeSceneRun;
 }
 
 void SceneInterpreter::LineError(const std::string& message) {
-  m_.err.Set(vorane::LineError(script.path(), script.cursor, message));
+  session_.err.Set(vorane::LineError(script.path(), script.cursor, message));
 }
 
 void SceneInterpreter::CommandError(const std::string& message) {
-  m_.err.Set(vorane::CommandError(script.path(), script.cursor, script.fields()[0], message));
+  session_.err.Set(vorane::CommandError(script.path(), script.cursor, script.fields()[0], message));
 }
 
 bool SceneInterpreter::CheckWindowNumber(int n, bool command_error) {
@@ -266,52 +165,13 @@ bool SceneInterpreter::CheckWindowNumber(int n, bool command_error) {
   return false;
 }
 
-void SceneInterpreter::Present() {
-  CopyArea(layer, m_.main_plane, 0, 0, 640, 480);
-}
-
-void SceneInterpreter::OpenWindow(int n) {
-  windows.rec[static_cast<size_t>(n)].open = 1;
-  // windows.FindOverlap skips window n itself, so the order of these two
-  // lines does not matter for the search.
-  if (windows.FindOverlap(n) < 0) {
-    windows.Blend(n, layer, window_pictures);
-  } else {
-    CopyArea(graph, layer, 0, 0, 640, 480);
-    windows.BlendAllOpen(layer, window_pictures);
-  }
-  Present();
-}
-
-void SceneInterpreter::CloseWindow(int n) {
-  WindowRecord& w = windows.rec[static_cast<size_t>(n)];
-  if (w.open != 1) return;
-  w.open = 0;
-  if (windows.FindOverlap(n) < 0) {
-    CopyArea(graph, layer, w.x, w.y, w.width, w.height);
-  } else {
-    CopyArea(graph, layer, 0, 0, 640, 480);
-    windows.BlendAllOpen(layer, window_pictures);
-  }
-  Present();
-}
-
-void SceneInterpreter::RedrawOpenWindows() {
-  windows.BlendAllOpen(layer, window_pictures);
-  Present();
-}
-
-void SceneInterpreter::ClearWindowText(int n) {
-  const WindowRecord& w = windows.rec[static_cast<size_t>(n)];
-  CopyArea(layer, m_.main_plane, w.x, w.y, w.width, w.height);
-}
-
 void SceneInterpreter::SetupWindow(const Fields& f) {
   int32_t v[7];
   for (int i = 0; i < 7; ++i) v[i] = FieldAsNumber(f[static_cast<size_t>(i + 1)], -1);
   const int n = v[0];
+  MessageWindows& windows = stage_.windows;
   const bool open =
-      n >= 0 && n < MessageWindows::kCount && windows.rec[static_cast<size_t>(n)].open == 1;
+      n >= 0 && n < MessageWindows::kCount && windows.rec[static_cast<size_t>(n)].open;
   bool store;
   LineFault fault = CheckWindowSetup(f[0], v, open, &store);
   if (store) {
@@ -323,27 +183,27 @@ void SceneInterpreter::SetupWindow(const Fields& f) {
     w.type = v[5];
     w.transparency = v[6];
   }
-  if (fault) return m_.err.Set(fault.Compose(script.path(), script.cursor));
+  if (fault) return session_.err.Set(fault.Compose(script.path(), script.cursor));
   ++script.cursor;
 }
 
 void SceneInterpreter::GraphLoad(const Fields& f) {
-  if (!m_.pictures->Request(m_.game_folder + f[1], f[2])) {
-    m_.err.Set(m_.pictures->error_text);
+  if (!pictures_.Request(session_.game.folder + f[1], f[2])) {
+    session_.err.Set(pictures_.error_text);
     return;
   }
   ++script.cursor;
 }
 
 void SceneInterpreter::GraphDraw(const Fields& f) {
-  GraphicScript& gsp = *m_.graphic;
+  GraphicScript& gsp = graphic_;
   gsp.ResetRun();
   std::vector<std::optional<int32_t>> values;
-  LineFault fault = EvalGraphArguments(f, *m_.expressions, &values);
+  LineFault fault = EvalGraphArguments(f, expressions_, &values);
   for (const auto& v : values) gsp.args[static_cast<size_t>(gsp.arg_count++)] = v.value_or(0);
-  if (fault) return m_.err.Set(fault.Compose(script.path(), script.cursor));
-  if (!gsp.StartRun(m_.game_folder + f[1], f[2])) {
-    m_.err.Set(gsp.load_error_text);
+  if (fault) return session_.err.Set(fault.Compose(script.path(), script.cursor));
+  if (!gsp.StartRun(session_.game.folder + f[1], f[2])) {
+    session_.err.Set(gsp.load_error_text);
     return;
   }
   ++script.cursor;
@@ -354,173 +214,177 @@ void SceneInterpreter::MakeUrl(const Fields& f) {
   // The name becomes a file inside url\ and nothing else: a separator or ".."
   // in it could write anywhere on the player's disk.
   if (!IsSafeShortcutName(name)) return LineError(ShortcutNameMessage());
-  std::string folder = m_.game_folder + "url\\";
-  std::error_code ec;
-  if (!FolderExists(folder)) std::filesystem::create_directory(ResolvePath(folder), ec);
+  const std::string& folder = session_.game.url_folder;
+  if (!FolderExists(folder)) host_.Files().CreateFolders(ResolvePath(folder));
   std::filesystem::path file = ResolvePath(folder + name + ".url");
   IniFile ini;
   ini.Load(file);
   ini.WriteString("InternetShortcut", "URL", f[2]);
   // A shortcut that cannot be written is told, and the scene goes on.
-  m_.WriteForPlayer(folder + name + ".url", ini.Text());
+  const std::string text = ini.Text();
+  session_.work.ChargeWrite(text.size());
+  WriteForPlayer(host_, folder + name + ".url", text);
   ++script.cursor;
 }
 
 void SceneInterpreter::ChangeWindowPicture(const Fields& f) {
-  std::string path = m_.game_folder + f[2];
-  if (!FileExists(path)) return LineError(WindowFileMissingMessage());
+  std::string path = session_.game.folder + f[2];
+  if (!host_.Reader().Exists(path)) return LineError(WindowFileMissingMessage());
   int32_t n = FieldAsNumber(f[1], -1);
   if (n < 0 || n > 2) return LineError(WindowPictureTargetMessage());
   Plane p;
-  if (!ReadPicture(path, &p)) return LineError(WindowPictureUnreadableMessage());
-  m_.ChargeRead(0);
-  m_.ChargeDecode(int64_t{p.width} * p.height);
-  window_pictures[static_cast<size_t>(n)] = std::move(p);
+  if (!Stage::ReadPicture(host_.Reader(), path, &p))
+    return LineError(WindowPictureUnreadableMessage());
+  session_.work.ChargeRead(0);
+  session_.work.ChargeDecode(int64_t{p.width} * p.height);
+  stage_.window_pictures[static_cast<size_t>(n)] = std::move(p);
   ++script.cursor;
 }
 
+bool SceneInterpreter::SoundDone(EngineSound::Fault fault, bool music) {
+  if (fault == EngineSound::Fault::kNone) return true;
+  LineError(SoundFaultMessage(fault, music));
+  return false;
+}
+
 void SceneInterpreter::Step() {
-  ScriptText& s = script;
-  if (s.cursor < 0 || s.cursor >= s.LineCount()) {
-    m_.err.Set(SpacedLineError(s.path(), s.cursor, SceneEndOfTextMessage()));
+  const Fields* f = nullptr;
+  const int cmd = ReadCommandLine(script, Commands(), Texts(), session_.err, &f);
+  if (cmd == kUnknown) return;
+  (this->*Commands()[static_cast<size_t>(cmd - 1)].handler)(*f);
+}
+
+void SceneInterpreter::Comment(const Fields&) {
+  ++script.cursor;
+}
+
+void SceneInterpreter::OpenWindow(const Fields& f) {
+  int32_t n = FieldAsNumber(f[1], -1);
+  if (!CheckWindowNumber(n, true)) return;
+  if (stage_.windows.rec[static_cast<size_t>(n)].open) return CommandError(WindowOpenMessage(n));
+  stage_.OpenWindow(n);
+  session_.yield = true;
+  ++script.cursor;
+}
+
+void SceneInterpreter::CloseWindow(const Fields& f) {
+  int32_t n = FieldAsNumber(f[1], -1);
+  if (!CheckWindowNumber(n, true)) return;
+  stage_.CloseWindow(n);
+  session_.yield = true;
+  ++script.cursor;
+}
+
+void SceneInterpreter::ResetWindows(const Fields&) {
+  stage_.RedrawOpenWindows();
+  session_.text.Reset();
+  session_.yield = true;
+  ++script.cursor;
+}
+
+void SceneInterpreter::SetMessageSpeed(const Fields& f) {
+  session_.text.message_speed = PrefixMatches(f[1], "DEFAULT") ? 0 : FieldAsNumber(f[1], 0);
+  session_.text.tick_count = 0;
+  ++script.cursor;
+}
+
+void SceneInterpreter::Close(const Fields&) {
+  // Lines that carry expanded flag values are dropped, so the next showing
+  // of a scene of this file lays out the text the file holds.
+  if (lines_changed) {
+    script.set_path(std::string(kNasi));
+    lines_changed = false;
+  }
+  session_.flags.msg[static_cast<size_t>(session_.scene_message_flag)] = 1;
+  session_.mode = kModeFlowRun;
+}
+
+void SceneInterpreter::Memo(const Fields& f) {
+  session_.memo_lines.push_back(f[1]);
+  ++script.cursor;
+}
+
+void SceneInterpreter::LoadBgm(const Fields& f) {
+  if (SoundDone(sound_.LoadBgm(session_.game.folder + f[1]), true)) ++script.cursor;
+}
+
+void SceneInterpreter::PlayBgm(const Fields& f) {
+  if (SoundDone(sound_.PlayBgm(FieldAsNumber(f[1], 1)), true)) ++script.cursor;
+}
+
+void SceneInterpreter::StopBgm(const Fields&) {
+  sound_.StopBgm();
+  ++script.cursor;
+}
+
+void SceneInterpreter::FadePlayBgm(const Fields&) {
+  sound_.FadePlayBgm();
+  ++script.cursor;
+}
+
+void SceneInterpreter::FadeStopBgm(const Fields&) {
+  sound_.FadeStopBgm();
+  ++script.cursor;
+}
+
+void SceneInterpreter::StartText(const Fields& f) {
+  int32_t n = FieldAsNumber(f[1], 0);
+  if (!CheckWindowNumber(n, false)) return;
+  // The text renderer lays out the block that follows in engine mode 330.
+  session_.text.window = n;
+  session_.text.Reset();
+  session_.mode = kModeTextRun;
+  session_.ring.StartEntry();
+}
+
+void SceneInterpreter::Wait(const Fields& f) {
+  if (session_.scene_read && session_.menu.fast) {
+    ++script.cursor;
     return;
   }
-  const Fields& f = s.SplitCurrent();
-  int& tag = s.Tag(s.cursor);
-  if (tag < 0) tag = Lookup(f[0]);
-  const int cmd = tag;
-  if (cmd == 0) return CommandError(SceneUnknownCommandMessage());
-  if (!s.CheckArgCount(ArgumentsNeeded(cmd))) return CommandError(SceneTooFewArgumentsMessage());
-  EngineSound& snd = *m_.sound;
+  wait_counter = FieldAsNumber(f[1], 10);
+  wait_for_key = f.size() > 2 && f[2] == "*";
+  ++script.cursor;
+}
 
-  switch (cmd) {
-    case kComment:
-      ++s.cursor;
-      return;
-    case kWinSet:
-      return SetupWindow(f);
-    case kWinOpen: {
-      int32_t n = FieldAsNumber(f[1], -1);
-      if (!CheckWindowNumber(n, true)) return;
-      if (windows.rec[static_cast<size_t>(n)].open == 1) return CommandError(WindowOpenMessage(n));
-      OpenWindow(n);
-      m_.yield = 1;
-      ++s.cursor;
-      return;
-    }
-    case kWinClose: {
-      int32_t n = FieldAsNumber(f[1], -1);
-      if (!CheckWindowNumber(n, true)) return;
-      CloseWindow(n);
-      m_.yield = 1;
-      ++s.cursor;
-      return;
-    }
-    case kGraphLoad:
-      return GraphLoad(f);
-    case kGraphDraw:
-      return GraphDraw(f);
-    case kWinReset:
-      RedrawOpenWindows();
-      m_.renderer->Reset();
-      m_.yield = 1;
-      ++s.cursor;
-      return;
-    case kMesSpeed:
-      m_.renderer->message_speed = PrefixMatches(f[1], "DEFAULT") ? 0 : FieldAsNumber(f[1], 0);
-      m_.renderer->tick_count = 0;
-      ++s.cursor;
-      return;
-    case kClose:
-      // Lines that carry expanded flag values are dropped, so the next
-      // showing of a scene of this file lays out the text the file holds.
-      if (lines_changed == 1) {
-        s.set_path(std::string(kNasi));
-        lines_changed = 0;
-      }
-      m_.flags.msg[static_cast<size_t>(m_.flow->scene_message_flag)] = 1;
-      m_.mode = kModeFlowRun;
-      return;
-    case kMemo:
-      m_.memo_lines.push_back(f[1]);
-      ++s.cursor;
-      return;
-    case kBgmLoad:
-      if (snd.LoadBgm(f[1])) ++s.cursor;
-      return;
-    case kBgmPlay:
-      if (snd.PlayBgm(FieldAsNumber(f[1], 1))) ++s.cursor;
-      return;
-    case kBgmStop:
-      snd.StopBgm();
-      ++s.cursor;
-      return;
-    case kBgmFadePlay:
-      snd.FadePlayBgm();
-      ++s.cursor;
-      return;
-    case kBgmFadeStop:
-      snd.FadeStopBgm();
-      ++s.cursor;
-      return;
-    case kWin: {
-      int32_t n = FieldAsNumber(f[1], 0);
-      if (!CheckWindowNumber(n, false)) return;
-      m_.renderer->window = n;
-      m_.renderer->Reset();
-      m_.mode = kModeTextRun;
-      m_.StartRingEntry();
-      return;
-    }
-    case kWait:
-      if (m_.flow->scene_seen >= 0 && m_.menu.fast) {
-        ++s.cursor;
-        return;
-      }
-      wait_counter = FieldAsNumber(f[1], 10);
-      wait_for_key = (f.size() > 2 && f[2] == "*") ? 1 : 0;
-      ++s.cursor;
-      return;
-    case kEffectLoad:
-      if (snd.LoadEffect(f[1])) ++s.cursor;
-      return;
-    case kEffectPlay:
-      snd.PlayEffect();
-      ++s.cursor;
-      return;
-    case kSystemPlay:
-      if (snd.PlaySystemSound(f[1])) ++s.cursor;
-      return;
-    case kMakeUrl:
-      return MakeUrl(f);
-    case kOpenUrl:
-      // A target the game may not open is told in a box; the scene goes on.
-      m_.OpenTarget(f[1], true);
-      ++s.cursor;
-      return;
-    case kChangeWinGraph:
-      return ChangeWindowPicture(f);
-    case kChangeEffect:
-      if (snd.ReplaceSystemSound(f[1], f[2])) ++s.cursor;
-      return;
-    case kMoziClearAll:
-      Present();
-      m_.renderer->Reset();
-      m_.yield = 1;
-      ++s.cursor;
-      return;
-    case kMoziClear: {
-      int32_t n = FieldAsNumber(f[1], 0);
-      if (!CheckWindowNumber(n, false)) return;
-      ClearWindowText(n);
-      m_.renderer->Reset();
-      m_.yield = 1;
-      ++s.cursor;
-      return;
-    }
-    default:
-      return;
-  }
+void SceneInterpreter::LoadEffect(const Fields& f) {
+  if (SoundDone(sound_.LoadEffect(session_.game.folder + f[1]), false)) ++script.cursor;
+}
+
+void SceneInterpreter::PlayEffect(const Fields&) {
+  sound_.PlayEffect();
+  ++script.cursor;
+}
+
+void SceneInterpreter::PlaySystemSound(const Fields& f) {
+  if (SoundDone(sound_.PlaySystemSound(f[1]), false)) ++script.cursor;
+}
+
+void SceneInterpreter::OpenUrl(const Fields& f) {
+  // A target the game may not open is told in a box; the scene goes on.
+  OpenForGame(host_, sound_, f[1], session_.game.folder, program_folder_, true);
+  ++script.cursor;
+}
+
+void SceneInterpreter::ChangeSystemSound(const Fields& f) {
+  if (SoundDone(sound_.ReplaceSystemSound(f[1], session_.game.folder + f[2]), false))
+    ++script.cursor;
+}
+
+void SceneInterpreter::ClearAllText(const Fields&) {
+  stage_.ShowLayer();
+  session_.text.Reset();
+  session_.yield = true;
+  ++script.cursor;
+}
+
+void SceneInterpreter::ClearText(const Fields& f) {
+  int32_t n = FieldAsNumber(f[1], 0);
+  if (!CheckWindowNumber(n, false)) return;
+  stage_.ClearWindowText(n);
+  session_.text.Reset();
+  session_.yield = true;
+  ++script.cursor;
 }
 
 }  // namespace vorane

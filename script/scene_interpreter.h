@@ -1,5 +1,7 @@
-// The scene script interpreter, and owner of the message windows and of the
-// pictures the engine shares (planes, window pictures, system pictures, font).
+// The scene script interpreter: one scene line per step. Windows and pictures
+// are the stage's; the scene's graphic scripts and loading lists run in the
+// graphic interpreter and the picture list it is given; its text blocks go
+// to the text renderer through the engine mode and the session's text state.
 #pragma once
 
 #include <array>
@@ -8,51 +10,64 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bmp.h"
-#include "graphics/plane.h"
-#include "script/message_windows.h"
+#include "script/command_table.h"
+#include "script/expressions.h"
 #include "script/script_text.h"
+#include "script/session.h"
+#include "sound/engine_sound.h"
 
 namespace vorane {
 
-class Engine;
-class Expressions;
+class GraphicScript;
+class Host;
+class PictureList;
+class Stage;
+
+// The scene script's commands in table order (the first match wins): the
+// command, its name, the arguments it needs after the name, how field 0
+// matches the name, and the member that runs it. "MOZI" is the scripts' word
+// for message text.
+#define VORANE_SCENE_COMMANDS(X)                                                \
+  X(kComment, "//", 0, kWhole, Comment)                                         \
+  X(kWinSet, "@WINSET", 7, kWhole, SetupWindow)                                 \
+  X(kWinOpen, "@WINOPEN", 1, kWhole, OpenWindow)                                \
+  X(kWinClose, "@WINCLOSE", 1, kWhole, CloseWindow)                             \
+  X(kGraphLoad, "@GRAPH_LOAD", 2, kWhole, GraphLoad)                            \
+  X(kGraphDraw, "@GRAPH_DRAW", 2, kWhole, GraphDraw)                            \
+  X(kWinReset, "@WINRESET", 0, kWhole, ResetWindows)                            \
+  X(kMesSpeed, "@MES_SPEED", 1, kWhole, SetMessageSpeed)                        \
+  X(kClose, "}", 0, kWhole, Close)                                              \
+  X(kMemo, "@MEMO", 1, kWhole, Memo)                                            \
+  X(kBgmLoad, "@BGM_WAV_LOAD", 1, kWhole, LoadBgm)                              \
+  X(kBgmPlay, "@BGM_WAV_PLAY", 1, kWhole, PlayBgm)                              \
+  X(kBgmStop, "@BGM_WAV_STOP", 0, kWhole, StopBgm)                              \
+  X(kBgmFadePlay, "@BGM_WAV_FADEPLAY", 0, kWhole, FadePlayBgm)                  \
+  X(kBgmFadeStop, "@BGM_WAV_FADESTOP", 0, kWhole, FadeStopBgm)                  \
+  X(kWin, "@WIN", 2, kWhole, StartText)                                         \
+  X(kWait, "@WAIT", 1, kWhole, Wait)                                            \
+  X(kEffectLoad, "@EFFECT_WAV_LOAD", 1, kWhole, LoadEffect)                     \
+  X(kEffectPlay, "@EFFECT_WAV_PLAY", 0, kWhole, PlayEffect)                     \
+  X(kSystemPlay, "@EFFECT_SYSTEM_PLAY", 1, kWhole, PlaySystemSound)             \
+  X(kMakeUrl, "@MAKE_URL", 2, kWhole, MakeUrl)                                  \
+  X(kOpenUrl, "@OPEN_URL", 1, kWhole, OpenUrl)                                  \
+  X(kChangeWinGraph, "@CHANGE_SYSTEM_WINGRAPH", 2, kWhole, ChangeWindowPicture) \
+  X(kChangeEffect, "@CHANGE_SYSTEM_EFFECT", 2, kWhole, ChangeSystemSound)       \
+  X(kClearAllText, "@MOZI_CLEAR_ALL", 0, kWhole, ClearAllText)                  \
+  X(kClearText, "@MOZI_CLEAR", 1, kWhole, ClearText)
 
 class SceneInterpreter {
  public:
-  // The command number of field 0 (1-based table order), 0 when unknown.
-  static int Lookup(const std::string& field0);
-  // Arguments a command needs after its name.
-  static int ArgumentsNeeded(int cmd);
-  // The command numbers the game checker looks at.
-  enum Command {
-    kComment = 1,
-    kWinSet,
-    kWinOpen,
-    kWinClose,
-    kGraphLoad,
-    kGraphDraw,
-    kWinReset,
-    kMesSpeed,
-    kClose,
-    kMemo,
-    kBgmLoad,
-    kBgmPlay,
-    kBgmStop,
-    kBgmFadePlay,
-    kBgmFadeStop,
-    kWin,
-    kWait,
-    kEffectLoad,
-    kEffectPlay,
-    kSystemPlay,
-    kMakeUrl,
-    kOpenUrl,
-    kChangeWinGraph,
-    kChangeEffect,
-    kMoziClearAll,
-    kMoziClear,
-  };
+  enum Command { kUnknown = 0, VORANE_SCENE_COMMANDS(VORANE_COMMAND_ENUM) };
+  using Row = CommandRow<void (SceneInterpreter::*)(const Fields&)>;
+  static constexpr size_t kCommandCount = 0 VORANE_SCENE_COMMANDS(VORANE_COMMAND_COUNT);
+  // The table, in the order of the Command values from 1.
+  static const std::array<Row, kCommandCount>& Commands();
+  static const CommandTexts& Texts();
+  // The command of field 0, kUnknown when none matches.
+  static Command Lookup(const std::string& field0);
+  // The argument check of a known command: an empty fault when the line has
+  // enough fields.
+  static LineFault CheckArguments(Command cmd, const Fields& f);
 
   // The checks of @WINSET (window number, open state, type, transparency,
   // then the size against the screen and the 20-pixel grid) on its seven
@@ -66,67 +81,73 @@ class SceneInterpreter {
                                       std::vector<std::optional<int32_t>>* values);
   // A shortcut name of @MAKE_URL stays a file inside url\: no separator, no "..".
   static bool IsSafeShortcutName(const std::string& name);
-  // Loads a picture file (BMP, or PNG/JPEG by their signatures) as 24-bit.
-  static bool ReadPicture(const std::string& path, Plane* out);
 
-  // Creates the planes and loads the system pictures and the glyph font.
-  explicit SceneInterpreter(Engine& m);
+  // `program_folder` is the program's own, where @OPEN_URL may open documents
+  // as well as in the game folder.
+  SceneInterpreter(Session& session, Stage& stage, EngineSound& sound, Host& host,
+                   GraphicScript& graphic, PictureList& pictures, std::string program_folder);
 
   // Lines emptied, path and label "NASI", cursor 0, window records reset.
   void Reset();
   // Reads the scene file unless it is the one held (compared byte for byte).
   void Load(const std::string& path);
-  // Engine mode 300: searches the label, then mode 310.
+  // Engine mode 300: reads the scene the flow script called and searches its
+  // label, then mode 310.
   void SceneStart();
   // Engine mode 310: one scene line.
   void Step();
 
-  // Window operations.
-  void OpenWindow(int n);
-  void CloseWindow(int n);
-  // Blends every open window onto the layer as it is, then presents.
-  void RedrawOpenWindows();
-  // Copies one window's rectangle of the layer onto MAIN.
-  void ClearWindowText(int n);
-  // Copies the whole layer onto MAIN.
-  void Present();
-
-  // Reloads cofee, select, page, next, mita and the window pictures; a missing
-  // file keeps the previous picture and nothing is reported.
-  void ReloadSystemPictures();
-  // system\title.png onto MAIN, GRAPH and the layer.
-  void LoadTitlePicture();
-
   ScriptText script;
   std::string label{kNasi};
-  int32_t wait_counter = 0;
-  int32_t wait_for_key = 0;
+  int32_t wait_counter = 0;   // ticks of an @WAIT still to wait
+  bool wait_for_key = false;  // the @WAIT ends at the advance input instead
   // Set when the text renderer wrote expanded flag values into the held
   // lines; stays set until the file is read again, whatever text blocks and
   // clears come in between, so no showing inherits another's values.
-  int32_t lines_changed = 0;
-
-  MessageWindows windows;
-  Plane hozi;
-  Plane graph;
-  Plane layer;  // GRAPH with the open windows, no text
-  std::array<Plane, 3> window_pictures;
-  Plane cofee, select_tile, page, next, mita;
-  IndexedImage font;  // font.bmp levels; empty when it could not be read
+  bool lines_changed = false;
 
  private:
-  void LoadSystemPictures();
-  void LoadFont();
   void LineError(const std::string& message);
   void CommandError(const std::string& message);
   bool CheckWindowNumber(int n, bool command_error);
+  // A sound command's fault is the scene's line error; true when there was none.
+  bool SoundDone(EngineSound::Fault fault, bool music);
+  // The commands.
+  void Comment(const Fields& f);
   void SetupWindow(const Fields& f);
+  void OpenWindow(const Fields& f);
+  void CloseWindow(const Fields& f);
   void GraphLoad(const Fields& f);
   void GraphDraw(const Fields& f);
+  void ResetWindows(const Fields& f);
+  void SetMessageSpeed(const Fields& f);
+  void Close(const Fields& f);
+  void Memo(const Fields& f);
+  void LoadBgm(const Fields& f);
+  void PlayBgm(const Fields& f);
+  void StopBgm(const Fields& f);
+  void FadePlayBgm(const Fields& f);
+  void FadeStopBgm(const Fields& f);
+  void StartText(const Fields& f);
+  void Wait(const Fields& f);
+  void LoadEffect(const Fields& f);
+  void PlayEffect(const Fields& f);
+  void PlaySystemSound(const Fields& f);
   void MakeUrl(const Fields& f);
+  void OpenUrl(const Fields& f);
   void ChangeWindowPicture(const Fields& f);
+  void ChangeSystemSound(const Fields& f);
+  void ClearAllText(const Fields& f);
+  void ClearText(const Fields& f);
 
-  Engine& m_;
+  std::string program_folder_;
+  Session& session_;
+  Stage& stage_;
+  EngineSound& sound_;
+  Host& host_;
+  GraphicScript& graphic_;
+  PictureList& pictures_;
+  Expressions expressions_;
 };
 
 }  // namespace vorane

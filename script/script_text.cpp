@@ -85,25 +85,6 @@ Fields SplitFields(std::string_view line) {
   return f;
 }
 
-namespace {
-inline unsigned char Fold(unsigned char c) {
-  return (c >= 0x61 && c <= 0x7A) ? static_cast<unsigned char>(c - 0x20) : c;
-}
-}  // namespace
-
-bool NamesMatch(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-bool PrefixMatches(std::string_view text, std::string_view name) {
-  if (text.size() < name.size()) return false;
-  return NamesMatch(text.substr(0, name.size()), name);
-}
-
 std::string LineError(std::string_view file, int line, std::string_view message) {
   std::string s(file);
   s += '\n';
@@ -149,13 +130,6 @@ std::string FileError(std::string_view path) {
   return s;
 }
 
-std::string SystemFileBoxText(std::string_view path) {
-  // The LF CR pairs are what the box has always shown.
-  std::string s = SJ("システムファイル\n\r");
-  s += path;
-  s += SJ("\n\rが見つかりません.");
-  return s;
-}
 std::string LineFault::Compose(std::string_view file, int line) const {
   switch (shape) {
     case kLine:
@@ -171,6 +145,12 @@ std::string LineFault::Compose(std::string_view file, int line) const {
 }
 
 ScriptText::ScriptText() : path_(kNasi) {}
+
+size_t ScriptText::TextBytes() const {
+  size_t bytes = 0;
+  for (const std::string& line : lines_) bytes += line.size() + 2;
+  return bytes;
+}
 
 void ScriptText::SetLine(int i, std::string text) {
   size_t k = static_cast<size_t>(i);
@@ -193,11 +173,11 @@ void ScriptText::Reset() {
   cursor = 0;
 }
 
-bool ScriptText::ReadScriptFile(std::string_view path, std::string* error) {
+bool ScriptText::ReadScriptFile(FileReader& files, std::string_view path, std::string* error) {
   SetLines({});
   cursor = 0;
   std::string data;
-  if (!FileExists(path) || !ReadWholeFile(ResolvePath(path), &data)) {
+  if (!files.Exists(path) || !files.ReadWhole(path, &data)) {
     if (error) *error = FileError(path);
     return false;
   }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_reader.h"
+#include "base/name_rule.h"
 #include "base/number_rule.h"
 
 namespace vorane {
@@ -26,11 +28,6 @@ std::vector<std::string> SplitScriptLines(std::string_view data);
 void SplitFields(std::string_view line, Fields* out);
 Fields SplitFields(std::string_view line);
 
-// The name-matching rule: same length, bytes equal after folding a-z to A-Z.
-bool NamesMatch(std::string_view a, std::string_view b);
-// True when the first n bytes of `text` match `name` (n = name's length).
-bool PrefixMatches(std::string_view text, std::string_view name);
-
 // Error-text shapes. "\n" is the single byte LF.
 std::string LineError(std::string_view file, int line, std::string_view message);
 std::string CommandError(std::string_view file, int line, std::string_view command,
@@ -38,9 +35,6 @@ std::string CommandError(std::string_view file, int line, std::string_view comma
 std::string LabelError(std::string_view file, std::string_view label, std::string_view message);
 std::string SpacedLineError(std::string_view file, int line, std::string_view message);
 std::string FileError(std::string_view path);
-
-// "システムファイル" LF CR path LF CR "が見つかりません."
-std::string SystemFileBoxText(std::string_view path);
 
 // A failure found on a line before its file and line number are put in: the
 // shape of its report and the message. The interpreters report it, the game
@@ -72,6 +66,8 @@ class ScriptText {
   int cursor = 0;
 
   int LineCount() const { return static_cast<int>(lines_.size()); }
+  // The bytes of the lines held with their line ends, as read.
+  size_t TextBytes() const;
   const std::string& Line(int i) const { return lines_[static_cast<size_t>(i)]; }
   const std::vector<std::string>& Lines() const { return lines_; }
   // Replaces one held line (the text renderer writes flag values into lines).
@@ -81,9 +77,10 @@ class ScriptText {
   // Empties the lines, path "NASI", cursor 0.
   void Reset();
   // Clears the lines and sets the cursor to 0, then reads the file at `path`
-  // (Shift_JIS). False when the file does not exist; *error then holds the file
-  // error text. The path is not changed here: callers decide what they hold.
-  bool ReadScriptFile(std::string_view path, std::string* error);
+  // (Shift_JIS) from `files`. False when the file does not exist; *error then
+  // holds the file error text. The path is not changed here: callers decide
+  // what they hold.
+  bool ReadScriptFile(FileReader& files, std::string_view path, std::string* error);
 
   // The fields of line i (split once and cached until the line changes).
   const Fields& FieldsOf(int i) const;

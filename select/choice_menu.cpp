@@ -1,16 +1,13 @@
 #include "select/choice_menu.h"
 
-#include "base/paths.h"
 #include "base/sjis.h"
 #include "base/sjtext.h"
-#include "engine/engine.h"
-#include "engine/engine_sound.h"
 #include "graphics/plane.h"
-#include "script/flow_interpreter.h"
-#include "script/message_windows.h"
+#include "port/host.h"
 #include "script/messages.h"
-#include "script/scene_interpreter.h"
 #include "script/script_text.h"
+#include "sound/engine_sound.h"
+#include "stage/stage.h"
 #include "text/text_renderer.h"
 
 namespace vorane {
@@ -49,7 +46,7 @@ void BlendTile(Plane& screen, const Plane& tile, int x, int y, int s) {
 void ChoiceMenu::Reset() {
   state = kIdle;
   picked = 0;
-  ime_request = 0;
+  ime_request = false;
   for (auto& c : choices) {
     c.keys.fill(std::string(kNasi));
     c.caption = std::string(kNasi);
@@ -65,7 +62,7 @@ void ChoiceMenu::Request(int32_t n) {
 }
 
 int ChoiceMenu::ParseFail(const std::string& f0, const std::string& text) {
-  const ScriptText& s = m_.flow->script;
+  const ScriptText& s = flow_script_;
   error_text = SpacedLineError(s.path(), s.cursor, f0 + "\n\n" + text);
   return -1;
 }
@@ -88,7 +85,7 @@ std::string ChoiceMenu::ChoiceLineMessage(const Fields& f, int next_slot) {
 }
 
 int ChoiceMenu::Parse() {
-  ScriptText& s = m_.flow->script;
+  ScriptText& s = flow_script_;
   next_slot = 1;
   next_number = 1;
   while (s.cursor < s.LineCount()) {
@@ -113,7 +110,7 @@ int ChoiceMenu::Parse() {
       ++next_slot;
       ++next_number;
     } else if (kind == '!') {
-      if (m_.menu.ime_on) ime_request = 1;
+      if (session_.menu.ime_on) ime_request = true;
       c.caption = SJ("◆：") + f[2];
       c.value = FieldAsNumber(f[1], 0);
       c.max_length = FieldAsNumber(f[3], 0);
@@ -122,7 +119,7 @@ int ChoiceMenu::Parse() {
       const int32_t msg = FieldAsNumber(f[3], 0);
       c.message_flag = msg;
       int position;
-      if (m_.flags.MessageSet(msg)) {
+      if (session_.flags.MessageSet(msg)) {
         c.caption = FullDigit(next_number) + SJ("◇") + f[2];
         c.keys[1] = HalfDigit(next_number);
         c.keys[2] = FullDigit(next_number);
@@ -143,46 +140,14 @@ int ChoiceMenu::Parse() {
   return 1;
 }
 
-int ChoiceMenu::LoadKeywordSection(const std::vector<std::string>& lines, const std::string& path,
-                                   const std::string& label, int& position,
-                                   std::array<std::string, 33>* keys, std::string* error) {
-  const int count = static_cast<int>(lines.size());
-  int line = -1;
-  for (int i = 0; i < count; ++i) {
-    if (NamesMatch(SplitFields(lines[static_cast<size_t>(i)])[0], label)) {
-      line = i;
-      break;
-    }
-  }
-  if (line < 0) {
-    *error = LabelError(path, label, SJ("True Keyword List のラベルが見つかりません( SELECT ) ."));
-    return -1;
-  }
-  for (;;) {
-    ++line;
-    if (line >= count) {
-      *error = SpacedLineError(path, line, SelectEndOfFileMessage());
-      return -1;
-    }
-    const std::string f0 = SplitFields(lines[static_cast<size_t>(line)])[0];
-    if (!f0.empty() && f0[0] == '}') return 1;
-    if (f0.compare(0, 2, "//") == 0) continue;
-    if (keys) (*keys)[static_cast<size_t>(position)] = f0;
-    ++position;
-    if (position > 32) {
-      *error = SpacedLineError(path, line, SJ("キーワードに定義できる数の上限をこえています."));
-      return -1;
-    }
-  }
-}
-
 int ChoiceMenu::LoadKeywords(Choice& c, const std::string& label, int& position) {
-  return LoadKeywordSection(keyword_lines, keyword_path, label, position, &c.keys, &error_text);
+  return KeywordList::LoadSection(keywords_.lines(), keywords_.path(), label, position, &c.keys,
+                                  &error_text);
 }
 
 void ChoiceMenu::DrawMenu() {
-  Plane& screen = m_.main_plane;
-  const Plane& tile = m_.scene->select_tile;
+  Plane& screen = stage_.main;
+  const Plane& tile = stage_.choice_tile;
   int visible = 0;
   for (int i = 1; i <= 9; ++i) {
     const std::string& cap = choices[static_cast<size_t>(i)].caption;
@@ -204,10 +169,10 @@ void ChoiceMenu::DrawCaption(const std::string& text, int x, int y) {
   for (size_t i = 0; i < text.size();) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (IsLeadByte(b)) {
-      BlendTile(m_.main_plane, m_.scene->select_tile, x + offset, y, 168);
+      BlendTile(stage_.main, stage_.choice_tile, x + offset, y, 168);
       int cx, cy;
       if (i + 1 < text.size() && GlyphCell(b, static_cast<unsigned char>(text[i + 1]), &cx, &cy))
-        DrawGlyph(m_.main_plane, m_.scene->font, x + offset, y, cx, cy, 255, 248, 248);
+        DrawGlyph(stage_.main, stage_.font, x + offset, y, cx, cy, 255, 248, 248);
       i += 2;
       offset += 20;
     } else {
@@ -222,7 +187,7 @@ int ChoiceMenu::Update() {
     Reset();
     if (Parse() < 0) return -1;  // state is idle again after Reset
     DrawMenu();
-    m_.menu.skip_enabled = false;
+    session_.menu.skip_enabled = false;
     box_text.clear();
     box_all_selected = false;
     box_visible = true;
@@ -231,25 +196,13 @@ int ChoiceMenu::Update() {
     state = kWaiting;
   } else if (state == kPicked || state == kTextTaken) {
     if (state == kPicked)
-      m_.flags.num[static_cast<size_t>(target)] = choices[static_cast<size_t>(picked)].value;
+      session_.flags.num[static_cast<size_t>(target)] = choices[static_cast<size_t>(picked)].value;
     state = kIdle;
-    m_.scene->Present();
-    m_.renderer->Reset();
-    m_.yield = 1;
+    stage_.ShowLayer();
+    session_.text.Reset();
+    session_.yield = true;
   }
   return 1;
-}
-
-bool ChoiceMenu::LoadKeywordFile(const std::string& path, ErrorSlot& err) {
-  keyword_lines.clear();
-  keyword_path = path;
-  std::string data;
-  if (!FileExists(path) || !ReadWholeFile(ResolvePath(path), &data)) {
-    err.Set(KeywordFileError(path));
-    return false;
-  }
-  keyword_lines = SplitScriptLines(data);
-  return true;
 }
 
 std::vector<std::string> ChoiceMenu::ShownCaptions() const {
@@ -281,19 +234,19 @@ void ChoiceMenu::PressKey(const std::string& key) {
     KeyUpDown(false);
   else if (key == "down")
     KeyUpDown(true);
-  else if (key == "escape" && m_.mode >= kModeFlowStart)
-    m_.host().ShowPopupMenu();
+  else if (key == "escape" && session_.mode >= kModeFlowStart)
+    host_.ShowPopupMenu();
 }
 
 void ChoiceMenu::CloseBox() {
   box_text.clear();
   box_all_selected = false;
   box_visible = false;
-  m_.menu.memo_shown = false;
+  session_.menu.memo_shown = false;
 }
 
 void ChoiceMenu::KeyEnter() {
-  if (m_.mode <= kModeFlowStart || !box_visible) return;
+  if (session_.mode <= kModeFlowStart || !box_visible) return;
   if (box_all_selected || box_text.empty()) {
     box_text.clear();
     box_all_selected = false;
@@ -306,11 +259,11 @@ void ChoiceMenu::KeyEnter() {
       if (key == kNasi) break;
       if (key != box_text) continue;
       if (c.caption == "MADA") {
-        m_.sound->PlayItem("true");
+        sound_.PlayItem("true");
         if (c.message_flag >= 1 && c.message_flag <= 10000)
-          m_.flags.msg[static_cast<size_t>(c.message_flag)] = 1;
+          session_.flags.msg[static_cast<size_t>(c.message_flag)] = 1;
       } else {
-        m_.sound->PlayItem("ok");
+        sound_.PlayItem("ok");
       }
       CloseBox();
       picked = i;
@@ -323,21 +276,21 @@ void ChoiceMenu::KeyEnter() {
     for (int i = 1; i <= 9; ++i) {
       Choice& c = choices[static_cast<size_t>(i)];
       if (c.max_length >= 1 && c.max_length >= n) {
-        m_.sound->PlayItem("true");
-        m_.flags.str[static_cast<size_t>(c.value)] = box_text;
+        sound_.PlayItem("true");
+        session_.flags.str[static_cast<size_t>(c.value)] = box_text;
         CloseBox();
         state = kTextTaken;
         return;
       }
     }
   }
-  m_.sound->PlayItem("ng");
+  sound_.PlayItem("ng");
   box_all_selected = true;
 }
 
 void ChoiceMenu::KeyUpDown(bool down) {
-  if (m_.mode <= kModeFlowStart || !box_visible) return;
-  m_.sound->PlayItem("beep");
+  if (session_.mode <= kModeFlowStart || !box_visible) return;
+  sound_.PlayItem("beep");
   if (down) {
     if (++key_position > number_count) key_position = 1;
   } else {

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "script/error_slot.h"
+#include "script/keyword_list.h"
 #include "script/script_text.h"
+#include "script/session.h"
 
 namespace vorane {
 
-class Engine;
+class EngineSound;
+class Host;
+class Stage;
 
 // One choice of a menu.
 struct Choice {
@@ -36,19 +39,22 @@ class ChoiceMenu {
   enum State { kIdle = 0, kRequested = 1, kWaiting = 2, kPicked = 3, kTextTaken = 4 };
   static constexpr size_t kBoxLimit = 50;  // bytes the edit box holds
 
-  explicit ChoiceMenu(Engine& m) : m_(m) {}
+  // The SELECT block is read from `flow_script`, whose cursor stands on the
+  // SELECT line when a choice is requested; keyword choices take their
+  // keywords from `keywords`.
+  ChoiceMenu(Session& session, Stage& stage, EngineSound& sound, Host& host,
+             ScriptText& flow_script, const KeywordList& keywords)
+      : session_(session),
+        stage_(stage),
+        sound_(sound),
+        host_(host),
+        flow_script_(flow_script),
+        keywords_(keywords) {}
 
   // The checks of one line of a SELECT block that is neither its end nor a
   // comment, for the slot it would fill: an empty text when it passes, else
   // the message. Lines that are no choice pass unless the nine slots are full.
   static std::string ChoiceLineMessage(const Fields& f, int next_slot);
-  // The keywords under `label` in the keyword lines read from `path`, stored
-  // into keys from `position` on (keys may be null for a check). 1, or -1
-  // with the error text (label, end of file or too many keywords) in *error.
-  static int LoadKeywordSection(const std::vector<std::string>& lines, const std::string& path,
-                                const std::string& label, int& position,
-                                std::array<std::string, 33>* keys, std::string* error);
-
   void Reset();
   void Request(int32_t target);
   // The selection step of the main loop: 1, or -1 with error_text set.
@@ -58,8 +64,6 @@ class ChoiceMenu {
   void DrawMenu();
   void DrawCaption(const std::string& text, int x, int y);
 
-  // Loads the keyword lines; a missing file fills the error slot (false).
-  bool LoadKeywordFile(const std::string& path, ErrorSlot& err);
   // The keywords under `label` into choice c from key `position` on.
   int LoadKeywords(Choice& c, const std::string& label, int& position);
 
@@ -73,17 +77,17 @@ class ChoiceMenu {
   // Captions of the shown choices in block order.
   std::vector<std::string> ShownCaptions() const;
 
-  int32_t state = kIdle;
+  State state = kIdle;
   int32_t target = 0;
   int32_t picked = 0;
-  int32_t ime_request = 0;
+  // A free-text choice is on screen and the option asks for the input
+  // method to be switched on for it.
+  bool ime_request = false;
   int32_t next_slot = 1;
   int32_t next_number = 1;
   int32_t key_position = 0;
   int32_t number_count = 0;
   std::array<Choice, 10> choices;  // 1..9
-  std::string keyword_path;
-  std::vector<std::string> keyword_lines;
   std::string error_text;
 
   // The edit box model.
@@ -94,7 +98,13 @@ class ChoiceMenu {
  private:
   int ParseFail(const std::string& f0, const std::string& text);
   void CloseBox();
-  Engine& m_;
+
+  Session& session_;
+  Stage& stage_;
+  EngineSound& sound_;
+  Host& host_;
+  ScriptText& flow_script_;
+  const KeywordList& keywords_;
 };
 
 }  // namespace vorane

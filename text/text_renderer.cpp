@@ -4,12 +4,11 @@
 
 #include "base/sjis.h"
 #include "base/sjtext.h"
-#include "engine/engine.h"
-#include "engine/engine_sound.h"
 #include "script/expressions.h"
-#include "script/flow_interpreter.h"
 #include "script/messages.h"
 #include "script/scene_interpreter.h"
+#include "sound/engine_sound.h"
+#include "stage/stage.h"
 
 namespace vorane {
 namespace {
@@ -135,39 +134,29 @@ int ParseColourTag(std::string_view line, size_t pos, int rgb[3], size_t* close,
   return 3;
 }
 
-void TextRenderer::Reset() {
-  red = green = blue = 255;
-  read_pos = 0;
-  line_active = 0;
-  wait_mode = 0;
-  pen_x = pen_y = 0;
-  hang = 0;
-  tick_count = 0;
-}
-
 bool TextRenderer::FastDisplay() const {
-  return m_.flow->scene_seen >= 0 && m_.menu.fast;
+  return session_.scene_read && session_.menu.fast;
 }
 
 void TextRenderer::Error(const std::string& message) {
-  const ScriptText& s = m_.scene->script;
-  m_.err.Set(SpacedLineError(s.path(), s.cursor, message));
+  const ScriptText& s = scene_.script;
+  session_.err.Set(SpacedLineError(s.path(), s.cursor, message));
 }
 
 void TextRenderer::Step() {
-  if (line_active == 0) return FetchLine();
-  const int limit = FastDisplay() ? -1 : message_speed;
-  ++tick_count;
-  if (!(limit < tick_count)) {
-    m_.yield = 1;
+  if (!text_.line_active) return FetchLine();
+  const int limit = FastDisplay() ? -1 : text_.message_speed;
+  ++text_.tick_count;
+  if (!(limit < text_.tick_count)) {
+    session_.yield = true;
     return;
   }
   ProcessUnit();
 }
 
 void TextRenderer::FetchLine() {
-  ScriptText& s = m_.scene->script;
-  read_pos = 0;
+  ScriptText& s = scene_.script;
+  text_.read_pos = 0;
   while (s.cursor < s.LineCount()) {
     ++s.cursor;
     if (s.cursor >= s.LineCount()) {
@@ -177,65 +166,65 @@ void TextRenderer::FetchLine() {
     const TextLineKind kind = ClassifyTextLine(s.FieldsOf(s.cursor)[0]);
     if (kind == TextLineKind::kEnd) {
       ++s.cursor;
-      m_.mode = kModeSceneRun;
+      session_.mode = kModeSceneRun;
       return;
     }
     if (kind == TextLineKind::kComment) continue;
-    line_active = 1;
+    text_.line_active = true;
     return;
   }
 }
 
 void TextRenderer::LineBreak() {
-  pen_x = 0;
-  pen_y += 20;
-  hang = 0;
+  text_.pen_x = 0;
+  text_.pen_y += 20;
+  text_.in_margin = false;
+}
+
+void TextRenderer::Wait(TextWait wait) {
+  stage_.StartWaitMark();
+  text_.wait = wait;
+  session_.yield = true;
 }
 
 void TextRenderer::ProcessUnit() {
-  ScriptText& s = m_.scene->script;
+  ScriptText& s = scene_.script;
   const std::string& line = s.Line(s.cursor);
   const size_t n = line.size();
-  if (static_cast<size_t>(read_pos) < n) {
-    const unsigned char b = static_cast<unsigned char>(line[static_cast<size_t>(read_pos)]);
+  if (static_cast<size_t>(text_.read_pos) < n) {
+    const unsigned char b = static_cast<unsigned char>(line[static_cast<size_t>(text_.read_pos)]);
     if (IsLeadByte(b)) {
-      if (static_cast<size_t>(read_pos) + 1 >= n) {
+      if (static_cast<size_t>(text_.read_pos) + 1 >= n) {
         // A lead byte at the very end has no partner: nothing to draw.
-        ++read_pos;
+        ++text_.read_pos;
       } else {
-        PlaceGlyph(b, static_cast<unsigned char>(line[static_cast<size_t>(read_pos) + 1]));
+        PlaceGlyph(b, static_cast<unsigned char>(line[static_cast<size_t>(text_.read_pos) + 1]));
       }
     } else {
-      ++read_pos;
+      ++text_.read_pos;
       switch (b) {
         case '<':
           LineBreak();
-          m_.StartRingEntry();
+          session_.ring.StartEntry();
           break;
         case '#':
-          mark_counter = 0;
-          wait_mode = 2;
-          idle_ticks = 0;
-          m_.yield = 1;
-          m_.StartRingEntry();
+          Wait(TextWait::kPage);
+          session_.ring.StartEntry();
           break;
         case '>':
-          mark_counter = 0;
-          wait_mode = 1;
-          idle_ticks = 0;
-          m_.yield = 1;
+          Wait(TextWait::kLine);
           break;
         case '&':
         case '$':
           InsertFlag(static_cast<char>(b));
-          if (m_.err.pending()) return;
+          if (session_.err.pending()) return;
           break;
         case '*':
           SetColour();
-          if (m_.err.pending()) return;
+          if (session_.err.pending()) return;
           break;
         case '!':
-          m_.sound->PlayItem("effect");
+          sound_.PlayItem("effect");
           break;
         default:
           break;  // any other single byte shows nothing and costs no time
@@ -243,106 +232,85 @@ void TextRenderer::ProcessUnit() {
     }
   }
   // The line may have grown (flag values), so measure it again.
-  if (static_cast<size_t>(read_pos) >= s.Line(s.cursor).size()) line_active = 0;
+  if (static_cast<size_t>(text_.read_pos) >= s.Line(s.cursor).size()) text_.line_active = false;
 }
 
 void TextRenderer::PlaceGlyph(unsigned char lead, unsigned char trail) {
-  const WindowRecord& w = m_.scene->windows.rec[static_cast<size_t>(window)];
+  const WindowRecord& w = stage_.windows.rec[static_cast<size_t>(text_.window)];
   const int64_t width = w.width;
-  if (pen_x < width - 40) {
-    if (pen_x >= width - 60 && IsOpeningBracket(lead, trail)) LineBreak();
+  if (text_.pen_x < width - 40) {
+    if (text_.pen_x >= width - 60 && IsOpeningBracket(lead, trail)) LineBreak();
+  } else if (IsClosingMark(lead, trail) && !text_.in_margin) {
+    // One closing mark may stand in the right margin instead of opening a line.
+    text_.in_margin = true;
   } else {
-    if (IsClosingMark(lead, trail) && hang == 0) hang = 2;
-    if (hang == 0 || hang == 1)
-      LineBreak();
-    else
-      hang = 1;  // drawn past the limit, in the right margin
+    LineBreak();
   }
   int cx, cy;
   if (GlyphCell(lead, trail, &cx, &cy))
-    DrawGlyph(m_.main_plane, m_.scene->font, w.x + 20 + pen_x, w.y + 20 + pen_y, cx, cy, red, green,
-              blue);
-  read_pos += 2;
-  pen_x += 20;
-  tick_count = 0;
-  if (message_speed >= 0 && !FastDisplay()) m_.yield = 1;
-  m_.AppendRingText(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+    DrawGlyph(stage_.main, stage_.font, w.x + 20 + text_.pen_x, w.y + 20 + text_.pen_y, cx, cy,
+              text_.red, text_.green, text_.blue);
+  text_.read_pos += 2;
+  text_.pen_x += 20;
+  text_.tick_count = 0;
+  if (text_.message_speed >= 0 && !FastDisplay()) session_.yield = true;
+  session_.ring.Append(std::string{static_cast<char>(lead), static_cast<char>(trail)});
 }
 
 void TextRenderer::InsertFlag(char tag) {
-  ScriptText& s = m_.scene->script;
-  m_.scene->lines_changed = 1;
+  ScriptText& s = scene_.script;
+  scene_.lines_changed = true;
   std::string line = s.Line(s.cursor);
   int32_t i;
   size_t close;
   std::string error;
-  if (!ParseFlagTag(line, static_cast<size_t>(read_pos), tag, &i, &close, &error))
+  if (!ParseFlagTag(line, static_cast<size_t>(text_.read_pos), tag, &i, &close, &error))
     return Error(error);
   const size_t k = static_cast<size_t>(i);
-  line.insert(close + 1,
-              tag == '&' ? Expressions::ToFullWidthDigits(m_.flags.num[k]) : m_.flags.str[k]);
+  line.insert(close + 1, tag == '&' ? Expressions::ToFullWidthDigits(session_.flags.num[k])
+                                    : session_.flags.str[k]);
   s.SetLine(s.cursor, std::move(line));
-  read_pos = static_cast<int32_t>(close + 1);
+  text_.read_pos = static_cast<int32_t>(close + 1);
 }
 
 void TextRenderer::SetColour() {
-  const ScriptText& s = m_.scene->script;
-  m_.scene->lines_changed = 1;
+  const ScriptText& s = scene_.script;
+  scene_.lines_changed = true;
   int rgb[3];
   size_t close;
   std::string error;
   const int read =
-      ParseColourTag(s.Line(s.cursor), static_cast<size_t>(read_pos), rgb, &close, &error);
+      ParseColourTag(s.Line(s.cursor), static_cast<size_t>(text_.read_pos), rgb, &close, &error);
   // The components read before a failing one stay set.
-  if (read > 0) red = rgb[0];
-  if (read > 1) green = rgb[1];
-  if (read > 2) blue = rgb[2];
+  if (read > 0) text_.red = rgb[0];
+  if (read > 1) text_.green = rgb[1];
+  if (read > 2) text_.blue = rgb[2];
   if (read < 3) return Error(error);
-  read_pos = static_cast<int32_t>(close + 1);
+  text_.read_pos = static_cast<int32_t>(close + 1);
 }
 
 void TextRenderer::MarkPosition(int* x, int* y) const {
-  const WindowRecord& w = m_.scene->windows.rec[static_cast<size_t>(window)];
-  *x = w.x + 20 + pen_x;
-  *y = w.y + 20 + pen_y;
+  const WindowRecord& w = stage_.windows.rec[static_cast<size_t>(text_.window)];
+  *x = w.x + 20 + text_.pen_x;
+  *y = w.y + 20 + text_.pen_y;
 }
 
-void TextRenderer::EraseMark() {
+void TextRenderer::EndWait() {
   int x, y;
   MarkPosition(&x, &y);
-  CopyArea(m_.scene->layer, m_.main_plane, x, y, 20, 20);
-}
-
-void TextRenderer::ClearPage() {
-  m_.scene->ClearWindowText(window);
-  pen_x = pen_y = 0;
-  hang = 0;
+  stage_.EraseWaitMark(x, y);
+  if (text_.wait == TextWait::kPage) {
+    stage_.ClearWindowText(text_.window);
+    text_.pen_x = text_.pen_y = 0;
+    text_.in_margin = false;
+  }
+  text_.wait = TextWait::kNone;
 }
 
 void TextRenderer::AnimateWait() {
-  ++idle_ticks;
-  const Plane* strip;
-  int frame;
-  if (idle_ticks <= 1800) {
-    ++mark_counter;
-    if (wait_mode == 1) {
-      if (mark_counter > 31) mark_counter = 0;
-      frame = mark_counter / 4;
-      strip = &m_.scene->next;
-    } else {
-      if (mark_counter > 79) mark_counter = 0;
-      frame = mark_counter / 10;
-      strip = &m_.scene->page;
-    }
-  } else {
-    ++mark_counter;
-    if (mark_counter > 239) mark_counter = 0;
-    frame = mark_counter / 30;
-    strip = &m_.scene->cofee;
-  }
   int x, y;
   MarkPosition(&x, &y);
-  CopyPiece(*strip, 20 * frame, 0, 20, 20, m_.main_plane, x, y);
+  stage_.StepWaitMark(x, y, text_.wait == TextWait::kPage);
 }
 
 }  // namespace vorane

@@ -1,5 +1,6 @@
 // The text renderer: lays out the message text of an @WIN block unit by unit,
-// draws glyphs from the glyph font, and runs the waits for the player.
+// draws glyphs from the glyph font, and runs the waits for the player. Its
+// state is the session's text state; the lines are the scene's.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,13 @@
 
 #include "graphics/bmp.h"
 #include "graphics/plane.h"
+#include "script/session.h"
 
 namespace vorane {
 
-class Engine;
+class EngineSound;
+class SceneInterpreter;
+class Stage;
 
 // The top-left pixel of the 20 x 20 cell of a double-byte character in the
 // glyph font; false for codes that have no cell (a lead byte outside the
@@ -42,34 +46,19 @@ int ParseColourTag(std::string_view line, size_t pos, int rgb[3], size_t* close,
 
 class TextRenderer {
  public:
-  explicit TextRenderer(Engine& m) : m_(m) {}
+  TextRenderer(Session& session, Stage& stage, EngineSound& sound, SceneInterpreter& scene)
+      : session_(session), text_(session.text), stage_(stage), sound_(sound), scene_(scene) {}
 
-  // Colour white, pen and read position to the start, no wait, tick count 0;
-  // the scene keeps its lines-changed switch until its file is read again.
-  void Reset();
   // Engine mode 330: fetches the next text line or processes one unit.
   void Step();
-  // Removes the waiting mark (the advance input came).
-  void EraseMark();
+  // The advance input came during a wait: the mark goes; after a page wait
+  // the window's text area is cleared and the pen returns to its start.
+  void EndWait();
   // Draws the wait mark or the idle picture; once per tick while waiting.
   void AnimateWait();
-  // After a page wait: the window's text area is cleared and the pen returns
-  // to its start.
-  void ClearPage();
 
+  // Text shows at once: fast display is on and the scene had been read.
   bool FastDisplay() const;
-
-  int red = 255, green = 255, blue = 255;
-  int32_t read_pos = 0;
-  int32_t line_active = 0;
-  int32_t window = 0;
-  int32_t wait_mode = 0;  // 0 none, 1 wait (">"), 2 page wait ("#")
-  int32_t mark_counter = 0;
-  int32_t idle_ticks = 0;
-  int32_t pen_x = 0, pen_y = 0;
-  int32_t hang = 0;
-  int32_t message_speed = 0;  // extra ticks before each character
-  int32_t tick_count = 0;
 
  private:
   void FetchLine();
@@ -78,9 +67,15 @@ class TextRenderer {
   void LineBreak();
   void InsertFlag(char tag);
   void SetColour();
+  void Wait(TextWait wait);
   void Error(const std::string& message);
   void MarkPosition(int* x, int* y) const;
-  Engine& m_;
+
+  Session& session_;
+  TextState& text_;
+  Stage& stage_;
+  EngineSound& sound_;
+  SceneInterpreter& scene_;
 };
 
 }  // namespace vorane

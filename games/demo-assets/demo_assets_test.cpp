@@ -9,13 +9,13 @@
 #include <iterator>
 #include <map>
 
-#include "engine/wave_file.h"
 #include "games/demo-assets/demo_assets.h"
 #include "games/demo-assets/file_formats.h"
 #include "games/demo-assets/music.h"
 #include "games/demo-assets/pictures.h"
 #include "graphics/bmp.h"
 #include "graphics/picture_decoder.h"
+#include "sound/wave_file.h"
 
 namespace {
 

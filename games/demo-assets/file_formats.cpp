@@ -1,7 +1,5 @@
 #include "games/demo-assets/file_formats.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +7,10 @@
 #include <stdexcept>
 
 #include "base/little_endian.h"
-#include "engine/ima_adpcm.h"
+#include "graphics/jpeg_io.h"
 #include "graphics/png_io.h"
+#include "sound/ima_adpcm.h"
+#include "sound/wave_file.h"
 
 namespace demo {
 namespace {
@@ -119,54 +119,13 @@ std::string EncodePng(const vorane::Plane& p) {
 }
 
 std::string EncodeJpeg(const vorane::Plane& p, int quality) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(p.width);
-  cinfo.image_height = static_cast<JDIMENSION>(p.height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(p.width) * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const uint8_t* src = p.Row(static_cast<int>(cinfo.next_scanline));
-    for (int x = 0; x < p.width; ++x) {
-      row[static_cast<size_t>(x) * 3] = src[x * 3 + 2];
-      row[static_cast<size_t>(x) * 3 + 1] = src[x * 3 + 1];
-      row[static_cast<size_t>(x) * 3 + 2] = src[x * 3];
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string out(reinterpret_cast<const char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
+  std::string out;
+  if (!vorane::EncodeJpeg(p, quality, &out)) throw std::runtime_error("cannot encode a JPEG");
   return out;
 }
 
 std::string EncodeWavPcm16(const std::vector<int16_t>& samples, int rate) {
-  std::string data;
-  for (int16_t v : samples) vorane::PutLe16(&data, static_cast<uint16_t>(v));
-  std::string s = "RIFF";
-  vorane::PutLe32(&s, static_cast<uint32_t>(36 + data.size()));
-  s += "WAVEfmt ";
-  vorane::PutLe32(&s, 16);
-  vorane::PutLe16(&s, 1);  // PCM
-  vorane::PutLe16(&s, 1);  // mono
-  vorane::PutLe32(&s, static_cast<uint32_t>(rate));
-  vorane::PutLe32(&s, static_cast<uint32_t>(rate) * 2);
-  vorane::PutLe16(&s, 2);
-  vorane::PutLe16(&s, 16);
-  s += "data";
-  vorane::PutLe32(&s, static_cast<uint32_t>(data.size()));
-  return s + data;
+  return vorane::EncodeWavPcm16(samples, rate);
 }
 
 using vorane::kImaIndex;
@@ -218,25 +177,18 @@ std::string EncodeWavIma(const std::vector<int16_t>& samples, int rate, int bloc
     }
   }
   const uint32_t blocks = static_cast<uint32_t>(samples.size() / per_block);
-  std::string s = "RIFF";
-  vorane::PutLe32(&s, static_cast<uint32_t>(4 + 28 + 12 + 8 + data.size()));
-  s += "WAVEfmt ";
-  vorane::PutLe32(&s, 20);
-  vorane::PutLe16(&s, 0x11);  // IMA ADPCM
-  vorane::PutLe16(&s, 1);     // mono
-  vorane::PutLe32(&s, static_cast<uint32_t>(rate));
-  vorane::PutLe32(&s, static_cast<uint32_t>(static_cast<uint64_t>(rate) *
-                                            static_cast<uint64_t>(block_align) / per_block));
-  vorane::PutLe16(&s, static_cast<uint32_t>(block_align));
-  vorane::PutLe16(&s, 4);  // bits per sample
-  vorane::PutLe16(&s, 2);  // extra bytes
-  vorane::PutLe16(&s, static_cast<uint32_t>(per_block));
-  s += "fact";
-  vorane::PutLe32(&s, 4);
-  vorane::PutLe32(&s, blocks * static_cast<uint32_t>(per_block));
-  s += "data";
-  vorane::PutLe32(&s, static_cast<uint32_t>(data.size()));
-  return s + data;
+  vorane::WavFormat f;
+  f.tag = 0x11;  // IMA ADPCM
+  f.channels = 1;
+  f.rate = static_cast<uint32_t>(rate);
+  f.bytes_per_second = static_cast<uint32_t>(static_cast<uint64_t>(rate) *
+                                             static_cast<uint64_t>(block_align) / per_block);
+  f.block_align = static_cast<uint16_t>(block_align);
+  f.bits = 4;
+  vorane::PutLe16(&f.extra, 2);  // the bytes that follow
+  vorane::PutLe16(&f.extra, static_cast<uint32_t>(per_block));
+  f.frames = blocks * static_cast<uint32_t>(per_block);
+  return vorane::WavFile(f, data);
 }
 
 }  // namespace demo

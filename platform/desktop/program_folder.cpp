@@ -1,5 +1,6 @@
 #include "platform/desktop/program_folder.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #ifdef __EMSCRIPTEN__
@@ -41,6 +42,18 @@ fs::path FindProgramFolder() {
   const fs::path shared = (exe_dir / ".." / "share" / "vorane").lexically_normal();
   if (fs::is_directory(shared, ec)) return shared;
   return exe_dir;
+}
+
+fs::path DefaultSaveRoot() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  fs::path data;
+  if (xdg && fs::path(xdg).is_absolute()) {
+    data = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    data = fs::path(home ? home : "") / ".local" / "share";
+  }
+  return data / "vorane" / "saves";
 }
 
 }  // namespace vorane

@@ -17,4 +17,9 @@ std::filesystem::path ExecutableFolder();
 // executable's folder.
 std::filesystem::path FindProgramFolder();
 
+// The save root of the player (see save/storage_place.h):
+// $XDG_DATA_HOME/vorane/saves, or ~/.local/share/vorane/saves when that
+// variable is unset or not absolute.
+std::filesystem::path DefaultSaveRoot();
+
 }  // namespace vorane

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/sjis.h"
-#include "engine/engine.h"
 #include "save/load_dialog_model.h"
 #include "save/save_dialog_model.h"
 
@@ -56,11 +55,10 @@ void HeadlessHost::Load(std::string_view item, const Wave&, bool, std::string_vi
   Log(item, "replace", JsonQuote(std::string(source)));
 }
 
-void HeadlessHost::RunSaveDialog(Engine& m) {
+void HeadlessHost::RunSaveDialog(SaveDialogModel& dialog) {
   tapped_ = false;
   if (save_prompt == SavePrompt::kNone) return;
   // The settings come from game.ini as the dialog would show them.
-  SaveDialogModel dialog(m);
   dialog.NewSave();
   // "完了". After a failed save the closing question is asked (and recorded)
   // as in the window; with no further input for the dialog it closes whatever
@@ -69,10 +67,9 @@ void HeadlessHost::RunSaveDialog(Engine& m) {
   dialog.Close();
 }
 
-void HeadlessHost::RunLoadDialog(Engine& m) {
+void HeadlessHost::RunLoadDialog(LoadDialogModel& dialog) {
   tapped_ = false;
   if (load_prompt.empty()) return;
-  LoadDialogModel dialog(m);
   if (load_prompt != "selected") {
     std::string name = Utf8ToSjis(load_prompt);
     if (name.size() > 4 && name.ends_with(".sav")) name.resize(name.size() - 4);
@@ -80,6 +77,11 @@ void HeadlessHost::RunLoadDialog(Engine& m) {
   }
   dialog.Load();
   dialog.Close(dialog.width(), dialog.height());
+}
+
+void HeadlessHost::Log(const std::string& utf8_line) {
+  log_lines.push_back(utf8_line);
+  if (echo_log) Host::Log(utf8_line);
 }
 
 InputState HeadlessHost::ReadInput() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/host.h"
+#include "port/host.h"
 
 namespace vorane {
 
@@ -62,6 +62,9 @@ class HeadlessHost : public Host, public WaveList {
   std::string caption;
   bool timer = false;
   int presents = 0;
+  DisplayOffset last_offset;  // of the last present
+  std::vector<std::string> log_lines;
+  bool echo_log = false;
 
   // Host.
   void ShowWarning(const std::string& text) override { Record("warning", text); }
@@ -71,9 +74,9 @@ class HeadlessHost : public Host, public WaveList {
   }
   void ShowInfo(const std::string& text) override { Record("info", text); }
   void ShowSystemBox(const std::string& text) override { Record("system", text); }
-  void RunSaveDialog(Engine& m) override;
-  void RunLoadDialog(Engine& m) override;
-  void RunAbout(Engine&) override {}
+  void RunSaveDialog(SaveDialogModel& dialog) override;
+  void RunLoadDialog(LoadDialogModel& dialog) override;
+  void RunAbout(const std::string&) override {}
   void SetTimerEnabled(bool on) override { timer = on; }
   InputState ReadInput() override;
   void ConsumeButtons(bool button1, bool button2) override;
@@ -82,9 +85,17 @@ class HeadlessHost : public Host, public WaveList {
   // A writer tests may put in place of the disk (one that fails, say).
   FileWriter* files = nullptr;
   FileWriter& Files() override { return files ? *files : Host::Files(); }
+  // A reader tests may put in place of the disk (a game in memory, say).
+  FileReader* reader = nullptr;
+  FileReader& Reader() override { return reader ? *reader : Host::Reader(); }
   void SetCaption(const std::string& c) override { caption = c; }
-  void Present(const Plane&) override { ++presents; }
+  void Present(const Plane&, DisplayOffset offset) override {
+    ++presents;
+    last_offset = offset;
+  }
   std::string NowText() override { return "2026/12/15 12:00:00"; }
+  // Log lines are kept, and shown on standard error when `echo_log` is set.
+  void Log(const std::string& utf8_line) override;
 
   // WaveList.
   void Load(std::string_view item, const Wave& wave, bool looped, std::string_view source) override;

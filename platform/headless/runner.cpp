@@ -24,11 +24,6 @@
 #include "platform/desktop/program_folder.h"
 #include "platform/headless/headless_host.h"
 #include "save/save_list.h"
-#include "script/flow_interpreter.h"
-#include "script/message_windows.h"
-#include "script/scene_interpreter.h"
-#include "select/choice_menu.h"
-#include "text/text_renderer.h"
 
 namespace vorane {
 namespace fs = std::filesystem;
@@ -60,6 +55,9 @@ const char kUsage[] =
     "                       selects on opening; none leaves it (default)\n"
     "  --load FILE          load this save file at the start\n"
     "  --program-dir DIR    the folder of system\\ and font.bmp\n"
+    "  --save-dir DIR       where a game whose folder cannot be written keeps its saves,\n"
+    "                       read flags, memo and game.ini (default\n"
+    "                       $XDG_DATA_HOME/vorane/saves, or ~/.local/share/vorane/saves)\n"
     "  --shot FILE.png      write the MAIN plane when the run stops\n"
     "  --shot-at T:FILE.png write the MAIN plane after tick T (repeatable)\n"
     "  --state FILE.json    write the final state\n"
@@ -85,6 +83,7 @@ struct Options {
   std::string load_prompt;  // UTF-8; empty for none
   std::string load_file;
   std::string program_dir;
+  std::string save_dir;
   std::string shot;
   std::vector<std::pair<int64_t, std::string>> shots_at;
   std::string state_file;
@@ -151,6 +150,8 @@ int ParseArgs(int argc, char** argv, Options* o) {
       if (!value(&o->load_file)) return Usage("--load needs a file");
     } else if (k == "--program-dir") {
       if (!value(&o->program_dir)) return Usage("--program-dir needs a folder");
+    } else if (k == "--save-dir") {
+      if (!value(&o->save_dir) || o->save_dir.empty()) return Usage("--save-dir needs a folder");
     } else if (k == "--shot") {
       if (!value(&o->shot)) return Usage("--shot needs a file");
     } else if (k == "--shot-at") {
@@ -237,25 +238,27 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
 }
 
 void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h, int64_t ticks) {
+  const Session& session = m.session;
   std::ostringstream j;
   j << "{\n";
   j << "  \"ticks\": " << ticks << ",\n";
-  j << "  \"mode\": " << m.mode << ",\n";
-  j << "  \"ended\": " << (m.game_ended ? "true" : "false") << ",\n";
+  j << "  \"mode\": " << session.mode << ",\n";
+  j << "  \"ended\": " << (session.game_ended ? "true" : "false") << ",\n";
   j << "  \"error\": ";
-  if (m.err.pending() && !m.game_ended)
-    j << JsonQuote(SjisToUtf8(m.err.text));
+  if (session.err.pending() && !session.game_ended)
+    j << JsonQuote(SjisToUtf8(session.err.text));
   else
     j << "null";
+  const FlagStore& flags = session.flags;
   j << ",\n  \"number_flags\": [";
-  for (int i = 1; i <= 256; ++i) j << (i > 1 ? ", " : "") << m.flags.num[static_cast<size_t>(i)];
+  for (int i = 1; i <= 256; ++i) j << (i > 1 ? ", " : "") << flags.num[static_cast<size_t>(i)];
   j << "],\n  \"string_flags\": [";
   for (int i = 1; i <= 256; ++i)
-    j << (i > 1 ? ", " : "") << JsonQuote(SjisToUtf8(m.flags.str[static_cast<size_t>(i)]));
+    j << (i > 1 ? ", " : "") << JsonQuote(SjisToUtf8(flags.str[static_cast<size_t>(i)]));
   j << "],\n  \"message_flags\": [";
   bool first = true;
   for (int i = 1; i <= FlagStore::kMessageCount; ++i) {
-    if (!m.flags.MessageSet(i)) continue;
+    if (!flags.MessageSet(i)) continue;
     j << (first ? "" : ", ") << i;
     first = false;
   }
@@ -281,31 +284,33 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
   j << "],\n";
   j << "  \"windows\": [";
   for (int i = 0; i < 10; ++i) {
-    const WindowRecord& w = m.scene->windows.rec[static_cast<size_t>(i)];
+    const WindowRecord& w = m.stage.windows.rec[static_cast<size_t>(i)];
     j << (i ? ",\n" : "\n") << "    {\"x\": " << w.x << ", \"y\": " << w.y
-      << ", \"width\": " << w.width << ", \"height\": " << w.height << ", \"open\": " << w.open
-      << ", \"type\": " << w.type << ", \"transparency\": " << w.transparency << "}";
+      << ", \"width\": " << w.width << ", \"height\": " << w.height
+      << ", \"open\": " << (w.open ? 1 : 0) << ", \"type\": " << w.type
+      << ", \"transparency\": " << w.transparency << "}";
   }
   j << "\n  ],\n  \"memo\": [";
-  for (size_t i = 0; i < m.memo_lines.size(); ++i)
-    j << (i ? ", " : "") << JsonQuote(SjisToUtf8(m.memo_lines[i]));
+  for (size_t i = 0; i < session.memo_lines.size(); ++i)
+    j << (i ? ", " : "") << JsonQuote(SjisToUtf8(session.memo_lines[i]));
   j << "],\n  \"history\": [";
   std::vector<std::string> history = m.HistoryLines();
   for (size_t i = 0; i < history.size(); ++i)
     j << (i ? ", " : "") << JsonQuote(SjisToUtf8(history[i]));
-  j << "],\n  \"scene_seen\": " << m.flow->scene_seen << ",\n";
-  j << "  \"text_wait\": " << m.renderer->wait_mode << ",\n";
-  j << "  \"pen\": {\"x\": " << m.renderer->pen_x << ", \"y\": " << m.renderer->pen_y << "},\n";
-  j << "  \"choice\": {\"state\": " << m.choices->state << ", \"captions\": [";
-  std::vector<std::string> caps = m.choices->ShownCaptions();
-  if (m.choices->state == ChoiceMenu::kIdle) caps.clear();
+  // The seen marker as the engine has always shown it: 1 read, -1 not.
+  j << "],\n  \"scene_seen\": " << (session.scene_read ? 1 : -1) << ",\n";
+  j << "  \"text_wait\": " << static_cast<int>(session.text.wait) << ",\n";
+  j << "  \"pen\": {\"x\": " << session.text.pen_x << ", \"y\": " << session.text.pen_y << "},\n";
+  j << "  \"choice\": {\"state\": " << static_cast<int>(m.choices.state) << ", \"captions\": [";
+  std::vector<std::string> caps = m.choices.ShownCaptions();
+  if (m.choices.state == ChoiceMenu::kIdle) caps.clear();
   for (size_t i = 0; i < caps.size(); ++i) j << (i ? ", " : "") << JsonQuote(SjisToUtf8(caps[i]));
-  j << "], \"box\": " << JsonQuote(SjisToUtf8(m.choices->box_text)) << "},\n";
+  j << "], \"box\": " << JsonQuote(SjisToUtf8(m.choices.box_text)) << "},\n";
   // The save files in the dialogs' order, and what the dialogs keep in game.ini.
   j << "  \"saves\": [";
-  const std::string save_folder = SaveFolderOf(m.game_folder);
+  const std::string& save_folder = session.game.save_folder;
   first = true;
-  for (const SaveEntry& e : ShownSaves(m.game_folder)) {
+  for (const SaveEntry& e : ShownSaves(save_folder)) {
     j << (first ? "\n" : ",\n")
       << "    {\"file\": " << JsonQuote(SjisToUtf8(e.path.substr(save_folder.size())))
       << ", \"comment\": " << JsonQuote(SjisToUtf8(e.comment)) << "}";
@@ -313,7 +318,7 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
   }
   j << (first ? "" : "\n  ") << "],\n  \"game_ini\": {";
   IniFile game_ini;
-  game_ini.Load(GameIniPath(m.game_folder));
+  game_ini.Load(GameIniPath(save_folder));
   const char* const sections[] = {"MENU", "COMMENT"};
   for (const char* section : sections) {
     j << (section == sections[0] ? "\n" : ",\n") << "    \"" << section << "\": {";
@@ -354,14 +359,16 @@ int RunHeadless(int argc, char** argv) {
   host.save_prompt = o.save_prompt;
   host.load_prompt = o.load_prompt;
   host.auto_advance = o.auto_advance;
+  host.echo_log = true;
 
   EngineConfig cfg;
   cfg.program_dir =
       EngineFolder(o.program_dir.empty() ? FindProgramFolder() : fs::absolute(o.program_dir));
   cfg.exe_name = "vorane-run";
+  cfg.save_root = o.save_dir.empty() ? DefaultSaveRoot() : fs::absolute(o.save_dir);
   Engine m(host, cfg);
   m.max_passes = o.max_passes;
-  m.menu.fast = o.fast;
+  m.session.menu.fast = o.fast;
 
   // The first timer event loads the title screen; the launcher then starts the
   // game between ticks. Neither counts as a tick of the game.
@@ -378,7 +385,7 @@ int RunHeadless(int argc, char** argv) {
   int status = 1;
   std::string stop_note;
   auto shoot = [&](const std::string& file) {
-    if (!WritePng(file, m.main_plane))
+    if (!WritePng(file, m.stage.main))
       std::cerr << "vorane-run: cannot write the picture " << file << "\n";
   };
 
@@ -396,24 +403,28 @@ int RunHeadless(int argc, char** argv) {
       } else if (e.action == "release") {
         host.hold_right = false;
       } else if (e.action == "type") {
-        m.choices->TypeText(Utf8ToSjis(e.arg));
+        m.choices.TypeText(Utf8ToSjis(e.arg));
       } else if (e.action == "key" && e.arg == "other") {
         m.OnKeyPress();
       } else if (e.action == "key") {
-        m.choices->PressKey(e.arg);
-      } else if (e.action == "menu" && !m.MenuAction(e.arg)) {
-        std::cerr << "vorane-run: unknown menu item " << e.arg << "\n";
-        return 2;
+        m.choices.PressKey(e.arg);
+      } else if (e.action == "menu") {
+        const std::optional<MenuAction> action = MenuActionNamed(e.arg);
+        if (!action) {
+          std::cerr << "vorane-run: unknown menu item " << e.arg << "\n";
+          return 2;
+        }
+        m.RunMenuAction(*action);
       }
     }
     // A choice that waits takes the next answer, typed over the box and entered.
-    if (m.choices->state == ChoiceMenu::kWaiting && !o.answers.empty()) {
+    if (m.choices.state == ChoiceMenu::kWaiting && !o.answers.empty()) {
       if (next_answer >= o.answers.size()) {
         stop_note = "the answers ran out while a choice was waiting";
         break;
       }
-      m.choices->TypeText(Utf8ToSjis(o.answers[next_answer++]));
-      m.choices->PressKey("enter");
+      m.choices.TypeText(Utf8ToSjis(o.answers[next_answer++]));
+      m.choices.PressKey("enter");
     }
     if (m.close_requested) break;
     // While the timer is off (the memo is open, say) time passes without ticks
@@ -426,22 +437,22 @@ int RunHeadless(int argc, char** argv) {
     if (m.pass_limit_hit)
       std::cerr << "vorane-run: tick " << t << " ran more than " << o.max_passes
                 << " passes without yielding (a script loop without a hand-off)\n";
-    if (m.reports > 0 && m.game_ended && o.keep_playing) {
+    if (m.reports > 0 && m.session.game_ended && o.keep_playing) {
       // The player starts the game again from the menu; the reports so far
       // were the closing messages only.
       m.reports = 0;
-      m.game_ended = false;
-      m.MenuAction("mn_title");
+      m.session.game_ended = false;
+      m.RunMenuAction(MenuAction::kResetToTitle);
       continue;
     }
     if (m.reports > 0) break;
   }
   if (m.reports > 0) {
-    if (m.game_ended) {
+    if (m.session.game_ended) {
       status = 0;
     } else {
       status = 3;
-      std::cerr << SjisToUtf8(m.err.text) << "\n";
+      std::cerr << SjisToUtf8(m.session.err.text) << "\n";
     }
   } else if (!stop_note.empty()) {
     std::cerr << "vorane-run: " << stop_note << "\n";
@@ -451,7 +462,7 @@ int RunHeadless(int argc, char** argv) {
   if (status == 0)
     std::cout << "The game reached END after " << ticks << " ticks.\n";
   else if (status == 1 && stop_note.empty())
-    std::cout << "Stopped after " << ticks << " ticks (mode " << m.mode << ").\n";
+    std::cout << "Stopped after " << ticks << " ticks (mode " << m.session.mode << ").\n";
   return status;
 }
 

@@ -1,7 +1,9 @@
 // The command line of the desktop engine:
-//   vorane [--program-dir DIR] [--fullscreen] [--zoom N] [GAME]
+//   vorane [--program-dir DIR] [--save-dir DIR] [--fullscreen] [--zoom N] [--max-passes N]
+//          [GAME]
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@ struct DesktopOptions {
   std::string program_dir;  // empty: found beside the program
   bool full_screen = false;
   int zoom = 1;
-  std::string game;  // a game menu file or a folder holding one; empty: the title screen
+  int64_t max_passes = -1;  // -1: the engine's own cap; 0: none
+  std::string game;         // a game menu file or a folder holding one; empty: the title screen
   bool help = false;
+  std::string save_dir;  // empty: the player's data folder
 };
 
 // Reads the arguments after the program's name. False with *why for bad usage.

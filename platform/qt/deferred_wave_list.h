@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/host.h"
-#include "engine/wave.h"
+#include "port/host.h"
+#include "sound/wave.h"
 
 namespace vorane {
 

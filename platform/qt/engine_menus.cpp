@@ -4,36 +4,51 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "engine/menu_action.h"
+
 namespace vorane {
+namespace {
+
+// The names of the engine's items come from the engine's one table of them.
+const char* MainName(MenuAction action) {
+  return MenuItemName(action, MenuPlace::kMain).data();
+}
+const char* PopupName(MenuAction action) {
+  return MenuItemName(action, MenuPlace::kPopup).data();
+}
+
+}  // namespace
 
 EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)> on_item)
     : QObject(window), on_item_(std::move(on_item)) {
   bar_ = new QMenuBar(window);
 
   QMenu* game = bar_->addMenu(QStringLiteral("ゲーム(&G)"));
-  Add(game, "mn_load", QStringLiteral("ロード(&L)"));
-  Add(game, "mn_title", QStringLiteral("ゲームタイトル(&T)"));
+  Add(game, MainName(MenuAction::kLoad), QStringLiteral("ロード(&L)"));
+  Add(game, MainName(MenuAction::kResetToTitle), QStringLiteral("ゲームタイトル(&T)"));
   game->addSeparator();
-  Add(game, "mn_selgame", QStringLiteral("起動ゲーム選択メニュー(&M)"));
+  Add(game, MainName(MenuAction::kReturnToLauncher), QStringLiteral("起動ゲーム選択メニュー(&M)"));
   game->addSeparator();
-  Add(game, "mn_exit", QStringLiteral("終了(&X)"));
+  Add(game, MainName(MenuAction::kExit), QStringLiteral("終了(&X)"));
 
   QMenu* edit = bar_->addMenu(QStringLiteral("編集(&E)"));
-  Add(edit, "mn_smart", QStringLiteral("スマートレスポンス(&R)"));
-  Add(edit, "mn_memoopen", QStringLiteral("メモを開く(&O)"));
-  Add(edit, "mn_memoclose", QStringLiteral("メモを閉じる(&C)"));
+  Add(edit, MainName(MenuAction::kSmartResponse), QStringLiteral("スマートレスポンス(&R)"));
+  Add(edit, MainName(MenuAction::kOpenMemo), QStringLiteral("メモを開く(&O)"));
+  Add(edit, MainName(MenuAction::kCloseMemo), QStringLiteral("メモを閉じる(&C)"));
   edit->addSeparator();
-  Add(edit, "nm_resIMEON", QStringLiteral("レスポンスで IME を ON にする(&I)"), true);
+  Add(edit, MainName(MenuAction::kToggleInputMethod),
+      QStringLiteral("レスポンスで IME を ON にする(&I)"), true);
 
   QMenu* view = bar_->addMenu(QStringLiteral("表示(&V)"));
-  Add(view, "nm_fast", QStringLiteral("一度見た場面は速く表示(&V)"), true);
-  Add(view, "MN_KAIZOUDO", QStringLiteral("解像度切り替え(&D)"));
+  Add(view, MainName(MenuAction::kToggleFastDisplay), QStringLiteral("一度見た場面は速く表示(&V)"),
+      true);
+  Add(view, MainName(MenuAction::kToggleFullScreen), QStringLiteral("解像度切り替え(&D)"));
   view->addSeparator();
   QMenu* depth = view->addMenu(QStringLiteral("フルスクリーン時の色数(&F)"));
   auto* depths = new QActionGroup(this);
-  for (auto [name, caption] : {std::pair{"mn_32Bit", "32 Bit(&3)"},
-                               {"mn_24Bit", "24 Bit(&2)"},
-                               {"mn_16Bit", "16 Bit(1)"}}) {
+  for (auto [name, caption] : {std::pair{MainName(MenuAction::kColourDepth32), "32 Bit(&3)"},
+                               {MainName(MenuAction::kColourDepth24), "24 Bit(&2)"},
+                               {MainName(MenuAction::kColourDepth16), "16 Bit(1)"}}) {
     QAction* a = Add(depth, name, QString::fromUtf8(caption), true);
     a->setEnabled(false);
     depths->addAction(a);
@@ -50,17 +65,18 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
   }
   Add(view, kSmooth, QStringLiteral("余白をなめらかに拡大(&S)"), true);
 
-  QAction* skip = Add(nullptr, "nmtugisentaku", QStringLiteral("次の選択肢まで進む"));
+  QAction* skip =
+      Add(nullptr, MainName(MenuAction::kToggleSkipToChoice), QStringLiteral("次の選択肢まで進む"));
   bar_->addAction(skip);
   skip->setEnabled(false);
 
   QMenu* help = bar_->addMenu(QStringLiteral("ヘルプ(&H)"));
-  Add(help, "G2", QStringLiteral("このゲームの説明書...(&G)"));
+  Add(help, MainName(MenuAction::kGameManual), QStringLiteral("このゲームの説明書...(&G)"));
   Add(help, kEngineManual, QStringLiteral("VORANE の説明書...(&F)"));
   help->addSeparator();
   Add(help, kWebPage, QStringLiteral("Vorane のウェブページ...(&W)"));
   help->addSeparator();
-  Add(help, "About1", QStringLiteral("About...(&A)"));
+  Add(help, MainName(MenuAction::kAbout), QStringLiteral("About...(&A)"));
 
   popup_ = new QMenu(window);
   struct PopupItem {
@@ -69,22 +85,26 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
     QKeySequence shortcut;
   };
   const PopupItem popup_items[] = {
-      {"pop_load", "ロード", QKeySequence(Qt::CTRL | Qt::Key_L)},
-      {"pop_title", "ゲームタイトル", QKeySequence(Qt::CTRL | Qt::Key_T)},
-      {"pop_selgame", "起動ゲーム選択", QKeySequence(Qt::CTRL | Qt::Key_G)},
+      {PopupName(MenuAction::kLoad), "ロード", QKeySequence(Qt::CTRL | Qt::Key_L)},
+      {PopupName(MenuAction::kResetToTitle), "ゲームタイトル", QKeySequence(Qt::CTRL | Qt::Key_T)},
+      {PopupName(MenuAction::kReturnToLauncher), "起動ゲーム選択",
+       QKeySequence(Qt::CTRL | Qt::Key_G)},
       {nullptr, nullptr, {}},
-      {"pop_smart", "スマートレスポンス", QKeySequence(Qt::CTRL | Qt::Key_A)},
-      {"pop_memo", "メモ編集", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {PopupName(MenuAction::kToggleSmartResponse), "スマートレスポンス",
+       QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {PopupName(MenuAction::kToggleMemo), "メモ編集", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {nullptr, nullptr, {}},
-      {"pop_seenfast", "一度見た場面は速く表示", QKeySequence(Qt::CTRL | Qt::Key_W)},
-      {"pop_tugisenntaku", "次の選択肢まで進む", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {PopupName(MenuAction::kToggleFastDisplay), "一度見た場面は速く表示",
+       QKeySequence(Qt::CTRL | Qt::Key_W)},
+      {PopupName(MenuAction::kToggleSkipToChoice), "次の選択肢まで進む",
+       QKeySequence(Qt::CTRL | Qt::Key_Q)},
       {nullptr, nullptr, {}},
       {kMainMenu, "メインメニュー呼び出し", QKeySequence(Qt::CTRL | Qt::Key_M)},
       {nullptr, nullptr, {}},
       // Alt+Enter is the main window's key, not a shortcut of the item.
-      {"pop_kaizoudo", "解像度切り替え ( ALT+ENTER )", {}},
+      {PopupName(MenuAction::kToggleFullScreen), "解像度切り替え ( ALT+ENTER )", {}},
       {nullptr, nullptr, {}},
-      {"pop_gameend", "ゲーム終了", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+      {PopupName(MenuAction::kExit), "ゲーム終了", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
   };
   for (const PopupItem& p : popup_items) {
     if (!p.name) {
@@ -98,7 +118,7 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
     }
   }
   // The pop-up twin of the fast-display option shows its check mark as well.
-  items_["pop_seenfast"]->setCheckable(true);
+  items_[PopupName(MenuAction::kToggleFastDisplay)]->setCheckable(true);
 }
 
 QAction* EngineMenus::Add(QMenu* menu, const char* name, const QString& caption, bool checkable) {
@@ -120,19 +140,19 @@ QAction* EngineMenus::item(const std::string& name) const {
 }
 
 void EngineMenus::Show(const MenuState& s) {
-  items_["nm_resIMEON"]->setChecked(s.ime_on);
-  items_["nm_fast"]->setChecked(s.fast);
-  items_["pop_seenfast"]->setChecked(s.fast);
-  items_["nmtugisentaku"]->setEnabled(s.skip_enabled);
-  items_["mn_32Bit"]->setChecked(s.colour_depth == 32);
-  items_["mn_24Bit"]->setChecked(s.colour_depth == 24);
-  items_["mn_16Bit"]->setChecked(s.colour_depth == 16);
+  items_[MainName(MenuAction::kToggleInputMethod)]->setChecked(s.ime_on);
+  items_[MainName(MenuAction::kToggleFastDisplay)]->setChecked(s.fast);
+  items_[PopupName(MenuAction::kToggleFastDisplay)]->setChecked(s.fast);
+  items_[MainName(MenuAction::kToggleSkipToChoice)]->setEnabled(s.skip_enabled);
+  items_[MainName(MenuAction::kColourDepth32)]->setChecked(s.colour_depth == 32);
+  items_[MainName(MenuAction::kColourDepth24)]->setChecked(s.colour_depth == 24);
+  items_[MainName(MenuAction::kColourDepth16)]->setChecked(s.colour_depth == 16);
 }
 
 void EngineMenus::EnableDepths(bool d32, bool d24, bool d16) {
-  items_["mn_32Bit"]->setEnabled(d32);
-  items_["mn_24Bit"]->setEnabled(d24);
-  items_["mn_16Bit"]->setEnabled(d16);
+  items_[MainName(MenuAction::kColourDepth32)]->setEnabled(d32);
+  items_[MainName(MenuAction::kColourDepth24)]->setEnabled(d24);
+  items_[MainName(MenuAction::kColourDepth16)]->setEnabled(d16);
 }
 
 void EngineMenus::ShowZoom(int zoom) {

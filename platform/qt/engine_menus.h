@@ -1,7 +1,8 @@
 // The main menu and the pop-up menu of the main window. Every item carries
-// its component name (mn_title, pop_load, ...) as its object name, and choosing
-// it calls back with that name; the window hands it to the engine or, for the
-// few items that only concern the desktop, acts itself.
+// its component name as its object name (the engine's items named by the
+// table of engine/menu_action.h, the desktop's own by the constants below),
+// and choosing it calls back with that name; the window hands the engine's
+// items to the engine and acts on the few that only concern the desktop.
 #pragma once
 
 #include <QMenu>
@@ -12,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "engine/menu_state.h"
+#include "script/menu_state.h"
 
 namespace vorane {
 

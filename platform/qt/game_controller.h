@@ -8,7 +8,7 @@
 // reports nothing pressed.
 #pragma once
 
-#include "engine/host.h"
+#include "port/host.h"
 
 struct _SDL_GameController;
 struct _SDL_Joystick;

@@ -39,6 +39,9 @@ QString EngineName(const QDBusMessage& reply) {
   QVariantMap attachments;
   desc.beginStructure();
   desc >> type >> attachments >> name;
+  // Closing the structure frees the reader beginStructure made, though the
+  // rest of the description is never read.
+  desc.endStructure();
   return name;
 }
 
@@ -200,9 +203,11 @@ void DBusInputMethod::Send(const QDBusConnection& bus, const QDBusMessage& call,
                            std::function<void(const QDBusMessage&)> then) {
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), &context_);
   const QString what = call.interface() + QLatin1Char('.') + call.member();
+  ++pending_;
   QObject::connect(
       watcher, &QDBusPendingCallWatcher::finished, &context_,
       [this, what, then = std::move(then)](QDBusPendingCallWatcher* w) {
+        --pending_;
         w->deleteLater();
         if (w->isError()) {
           if (log_) log_((what + QStringLiteral(" failed: ") + w->error().message()).toStdString());

@@ -48,6 +48,9 @@ class DBusInputMethod : public InputMethodControl {
   // The engine's mode that switches input off: Mozc's own, else the common one.
   static QString IbusOffMode(const QString& engine_name);
 
+  // Calls sent whose answer has not come yet.
+  int Pending() const { return pending_; }
+
  private:
   enum class Which { kNone, kFcitx5, kIbus };
   bool IbusConnected();
@@ -63,6 +66,7 @@ class DBusInputMethod : public InputMethodControl {
   QString ibus_connection_name_;
   Which running_ = Which::kNone;  // what Running() found last
   Log log_;
+  int pending_ = 0;
   QObject context_;  // answers that come after we are gone go nowhere
 };
 

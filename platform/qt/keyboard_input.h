@@ -11,7 +11,7 @@
 #include <array>
 #include <set>
 
-#include "engine/host.h"
+#include "port/host.h"
 
 namespace vorane {
 

@@ -17,7 +17,6 @@
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "engine/engine.h"
-#include "engine/engine_sound.h"
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/opener.h"
 #include "platform/qt/deferred_wave_list.h"
@@ -100,7 +99,7 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
     sjis.reserve(static_cast<size_t>(lines.size()));
     for (const QString& l : lines) sjis.push_back(Utf8ToSjis(l.toStdString()));
     memo_lines_shown_ = sjis;
-    engine_->memo_lines = std::move(sjis);
+    engine_->session.memo_lines = std::move(sjis);
   };
   keyword_box_ = new KeywordBox(view_);
   keyword_box_->setObjectName(QStringLiteral("trueinp"));
@@ -155,6 +154,8 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   EngineConfig cfg;
   cfg.program_dir = EngineFolder(o.program_dir);
   cfg.exe_name = o.exe_name;
+  cfg.save_root = o.save_root;
+  cfg.registry_file = o.registry_file;
   engine_ = std::make_unique<Engine>(*host_, cfg);
 
   menus_->ShowZoom(zoom_);
@@ -183,7 +184,7 @@ bool MainWindow::main_menu_shown() const {
 
 void MainWindow::StartGame(const GameToStart& game) {
   RunTick();
-  engine_->sound->PlayItem("select");
+  engine_->sound.PlayItem("select");
   engine_->StartGame(game.title, game.start_file, game.folder);
   AfterEngineCall();
 }
@@ -233,12 +234,16 @@ void MainWindow::Choose(const std::string& name) {
     OnMouseMove(view_->mapFrom(this, to));
     return;
   }
-  const bool memo_was_shown = engine_->menu.memo_shown;
-  const bool choosing = engine_->choices->state != ChoiceMenu::kIdle;
-  engine_->MenuAction(name);
+  const std::optional<MenuAction> action = MenuActionNamed(name);
+  if (!action) return;
+  const bool memo_was_shown = engine_->session.menu.memo_shown;
+  const bool choosing = engine_->choices.state != ChoiceMenu::kIdle;
+  engine_->RunMenuAction(*action);
   AfterEngineCall();
-  if (!memo_was_shown && engine_->menu.memo_shown)
-    AfterMemoOpened(name == "mn_smart" || name == "pop_smart", choosing);
+  if (!memo_was_shown && engine_->session.menu.memo_shown)
+    AfterMemoOpened(
+        *action == MenuAction::kSmartResponse || *action == MenuAction::kToggleSmartResponse,
+        choosing);
 }
 
 void MainWindow::AfterEngineCall() {
@@ -248,20 +253,20 @@ void MainWindow::AfterEngineCall() {
 
 void MainWindow::ShowFromEngine() {
   const Engine& m = *engine_;
-  menus_->Show(m.menu);
+  menus_->Show(m.session.menu);
   if (m.history_lines != history_lines_shown_) {
     history_box_->SetLines(ToQt(m.history_lines));
     history_lines_shown_ = m.history_lines;
   }
-  if (m.memo_lines != memo_lines_shown_) {
-    memo_box_->SetLines(ToQt(m.memo_lines));
-    memo_lines_shown_ = m.memo_lines;
+  if (m.session.memo_lines != memo_lines_shown_) {
+    memo_box_->SetLines(ToQt(m.session.memo_lines));
+    memo_lines_shown_ = m.session.memo_lines;
   }
-  if (m.menu.memo_shown && !memo_shown_) {
+  if (m.session.menu.memo_shown && !memo_shown_) {
     memo_shown_ = true;
     history_box_->show();
     memo_box_->show();
-  } else if (!m.menu.memo_shown && memo_shown_) {
+  } else if (!m.session.menu.memo_shown && memo_shown_) {
     CloseMemoBoxes();
   }
   ShowKeywordBox();
@@ -273,9 +278,9 @@ void MainWindow::AfterMemoOpened(bool smart, bool choosing) {
   if (smart) {
     history_box_->setFocus();
     if (!choosing) {
-      if (engine_->menu.ime_on) HintInputMethod(memo_box_, true);
+      if (engine_->session.menu.ime_on) HintInputMethod(memo_box_, true);
       memo_box_->setFocus();
-      input_method_->Opened(InputMethodSwitch::Box::kMemo, engine_->menu.ime_on);
+      input_method_->Opened(InputMethodSwitch::Box::kMemo, engine_->session.menu.ime_on);
     }
     memo_box_->moveCursor(QTextCursor::End);
     memo_box_->ensureCursorVisible();
@@ -295,14 +300,14 @@ void MainWindow::CloseMemoBoxes() {
   history_box_->hide();
   memo_box_->hide();
   memo_shown_ = false;
-  if (engine_->choices->state != ChoiceMenu::kIdle && keyword_box_->isVisible())
+  if (engine_->choices.state != ChoiceMenu::kIdle && keyword_box_->isVisible())
     keyword_box_->setFocus();
   else
     view_->setFocus();
 }
 
 void MainWindow::ShowKeywordBox() {
-  const ChoiceMenu& c = *engine_->choices;
+  const ChoiceMenu& c = engine_->choices;
   if (!c.box_visible) {
     if (box_shown_) CloseKeywordBox();
     return;
@@ -341,7 +346,7 @@ void MainWindow::CloseKeywordBox() {
 }
 
 void MainWindow::OnKeywordEdited(const QString& text) {
-  ChoiceMenu& c = *engine_->choices;
+  ChoiceMenu& c = engine_->choices;
   const std::string typed = Utf8ToSjis(text.toStdString());
   c.TypeText(typed);
   box_text_shown_ = c.box_text;
@@ -357,7 +362,7 @@ void MainWindow::OnKeywordEdited(const QString& text) {
 }
 
 void MainWindow::OnKeywordKey(const char* key) {
-  ChoiceMenu& c = *engine_->choices;
+  ChoiceMenu& c = engine_->choices;
   // The box's own selection decides whether Enter empties it.
   if (std::string_view(key) == "enter")
     c.box_all_selected = keyword_box_->selectedText() == keyword_box_->text();
@@ -381,7 +386,7 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
     return;
   }
   host_->keyboard().Press(key, e->modifiers(), false);
-  const bool on_title = engine_->mode == kModeTitleWait;
+  const bool on_title = engine_->session.mode == kModeTitleWait;
   engine_->MainWindowKey(key == Qt::Key_Escape ? Engine::MainKey::kEscape
                                                : Engine::MainKey::kOther);
   // A key on the title screen opened the launcher; it is not the game's.
@@ -468,7 +473,7 @@ void MainWindow::ToggleFullScreen() {
     windowed_position_ = pos();
     full_screen_ = true;
     full_screen_menu_ = false;
-    view_->SetFullScreen(engine_->menu.colour_depth, smooth_);
+    view_->SetFullScreen(engine_->session.menu.colour_depth, smooth_);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     showFullScreen();

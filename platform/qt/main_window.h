@@ -40,6 +40,8 @@ class MainWindow : public QWidget {
   struct Options {
     std::filesystem::path program_dir;    // system/, font.bmp, index.html
     std::string exe_name = "vorane";      // the application title at start
+    std::filesystem::path save_root;      // see EngineConfig
+    std::filesystem::path registry_file;  // the launcher's registry
     int zoom = 1;                         // 1 .. 3
     std::unique_ptr<WaveList> waves;      // null: SDL2_mixer on the default device
     std::unique_ptr<MessageBoxes> boxes;  // null: the desktop's message boxes

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "base/sjis.h"
-#include "engine/engine.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/game_controller.h"
 #include "platform/qt/main_window.h"
@@ -23,8 +22,8 @@ QtHost::QtHost(MainWindow& window, MessageBoxes& boxes, WaveList& waves, Opener 
       waves_(waves),
       opener_(std::move(opener)),
       controller_(controller) {
-  run_about = [this](Engine& m) {
-    AboutDialog about(&window_, QString::fromStdString(SjisToUtf8(m.credit_text)),
+  run_about = [this](const std::string& credit_text) {
+    AboutDialog about(&window_, QString::fromStdString(SjisToUtf8(credit_text)),
                       [this](const QString& url) { opener_(url.toStdString()); });
     about.exec();
   };
@@ -61,17 +60,17 @@ void QtHost::ShowSystemBox(const std::string& text) {
   boxes_.System(&window_, text);
 }
 
-void QtHost::RunSaveDialog(Engine& m) {
-  if (run_save_dialog) run_save_dialog(m);
+void QtHost::RunSaveDialog(SaveDialogModel& dialog) {
+  if (run_save_dialog) run_save_dialog(dialog);
 }
-void QtHost::RunLoadDialog(Engine& m) {
-  if (run_load_dialog) run_load_dialog(m);
+void QtHost::RunLoadDialog(LoadDialogModel& dialog) {
+  if (run_load_dialog) run_load_dialog(dialog);
 }
-void QtHost::RunAbout(Engine& m) {
-  if (run_about) run_about(m);
+void QtHost::RunAbout(const std::string& credit_text) {
+  if (run_about) run_about(credit_text);
 }
-void QtHost::RunLauncher(Engine& m) {
-  if (run_launcher) run_launcher(m);
+void QtHost::RunLauncher(LauncherModel& launcher) {
+  if (run_launcher) run_launcher(launcher);
 }
 
 void QtHost::SetTimerEnabled(bool on) {
@@ -113,8 +112,8 @@ void QtHost::SetCaption(const std::string& caption) {
   window_.setWindowTitle(QString::fromStdString(SjisToUtf8(caption)));
 }
 
-void QtHost::Present(const Plane& main) {
-  window_.view()->Present(main);
+void QtHost::Present(const Plane& frame, DisplayOffset offset) {
+  window_.view()->Present(frame, offset);
 }
 
 bool QtHost::DisplayReady() const {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/host.h"
 #include "platform/qt/keyboard_input.h"
+#include "port/host.h"
 
 namespace vorane {
 
@@ -18,7 +18,8 @@ class GameController;
 
 class QtHost : public Host {
  public:
-  using Dialog = std::function<void(Engine&)>;
+  template <typename Model>
+  using Dialog = std::function<void(Model&)>;
   // Hands a target (a path or a web address, UTF-8) to the desktop opener.
   using Opener = std::function<bool(const std::string&)>;
 
@@ -27,9 +28,11 @@ class QtHost : public Host {
 
   // The save, load and launcher dialogs, wired by the program; an unset hook
   // does nothing (the dialog is closed at once without a choice).
-  Dialog run_save_dialog, run_load_dialog, run_launcher;
-  // The about box; our AboutDialog unless replaced.
-  Dialog run_about;
+  Dialog<SaveDialogModel> run_save_dialog;
+  Dialog<LoadDialogModel> run_load_dialog;
+  Dialog<LauncherModel> run_launcher;
+  // The about box, given the credit text; our AboutDialog unless replaced.
+  Dialog<const std::string> run_about;
   // The pause of the reset handlers.
   int reset_pause_ms = 150;
 
@@ -44,10 +47,10 @@ class QtHost : public Host {
   bool AskConfirm(const std::string& text) override;
   void ShowInfo(const std::string& text) override;
   void ShowSystemBox(const std::string& text) override;
-  void RunSaveDialog(Engine& m) override;
-  void RunLoadDialog(Engine& m) override;
-  void RunAbout(Engine& m) override;
-  void RunLauncher(Engine& m) override;
+  void RunSaveDialog(SaveDialogModel& dialog) override;
+  void RunLoadDialog(LoadDialogModel& dialog) override;
+  void RunAbout(const std::string& credit_text) override;
+  void RunLauncher(LauncherModel& launcher) override;
   void SetTimerEnabled(bool on) override;
   InputState ReadInput() override;
   void ConsumeButtons(bool button1, bool button2) override;
@@ -57,7 +60,7 @@ class QtHost : public Host {
   void OpenTarget(const std::string& argument) override;
   WaveList& Waves() override { return waves_; }
   void SetCaption(const std::string& caption) override;
-  void Present(const Plane& main) override;
+  void Present(const Plane& frame, DisplayOffset offset) override;
   bool DisplayReady() const override;
   void PauseBeforeReset() override;
   std::string NowText() override { return LocalDateTimeText(); }

@@ -60,7 +60,7 @@ QRect ScreenView::ChangedRect(const Plane& now, std::vector<uint8_t>* last) {
   return QRect(x0, top, x1 - x0 + 1, bottom - top + 1);
 }
 
-void ScreenView::Present(const Plane& main) {
+void ScreenView::Present(const Plane& main, DisplayOffset offset) {
   const auto* rows = main.px.data();
   if (frame_.isNull() || frame_.constBits() != rows) {
     frame_ = QImage(rows, main.width, main.height, static_cast<qsizetype>(main.stride()),
@@ -69,7 +69,13 @@ void ScreenView::Present(const Plane& main) {
   }
   ++presents_;
   const QRect changed = ChangedRect(main, &shown_);
-  if (!changed.isEmpty()) update(WidgetRect(changed));
+  if (offset != offset_) {
+    // The whole frame moved.
+    offset_ = offset;
+    update();
+  } else if (!changed.isEmpty()) {
+    update(offset_ == DisplayOffset{} ? WidgetRect(changed) : rect());
+  }
 }
 
 void ScreenView::Forget() {
@@ -143,7 +149,15 @@ void ScreenView::paintEvent(QPaintEvent*) {
   }
   QImage shown = frame_;
   if (full_screen_ && depth_ == 16) shown = frame_.convertToFormat(QImage::Format_RGB16);
-  if (at.target == at.nearest) {
+  if (offset_ != DisplayOffset{}) {
+    // A moved frame: black where the move uncovers, the picture cut at the
+    // edges of its place.
+    const qreal s = static_cast<qreal>(at.target.width()) / kWidth;
+    p.fillRect(at.target, Qt::black);
+    p.setClipRect(at.target);
+    if (at.target != at.nearest) p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(at.target).translated(offset_.x * s, offset_.y * s), shown);
+  } else if (at.target == at.nearest) {
     p.drawImage(at.target, shown);
   } else {
     // Whole multiples without filtering first; only the remainder is smoothed.

@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+#include "port/host.h"
+
 namespace vorane {
 
 struct Plane;
@@ -40,8 +42,9 @@ class ScreenView : public QWidget {
 
   explicit ScreenView(QWidget* parent = nullptr);
 
-  // Shows the plane; called at every tick that presents.
-  void Present(const Plane& main);
+  // Shows the plane moved by `offset` (what the move uncovers is black);
+  // called at every tick that presents.
+  void Present(const Plane& main, DisplayOffset offset = {});
   int presents() const { return presents_; }
   // Lets go of the plane (the engine that owns it is going away).
   void Forget();
@@ -76,6 +79,7 @@ class ScreenView : public QWidget {
   QRect WidgetRect(QRect picture) const;
 
   QImage frame_;                // over the plane's rows
+  DisplayOffset offset_;        // of the last present
   std::vector<uint8_t> shown_;  // the pixels last presented
   int presents_ = 0;
   int zoom_ = 1;

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/host.h"
-#include "engine/wave.h"
+#include "port/host.h"
+#include "sound/wave.h"
 
 struct Mix_Chunk;
 

@@ -35,14 +35,16 @@
 // TEXT uses \n, \r, \t, \" and \\ escapes; {game} stands for the game folder
 // (its path without the final separator).
 //
-// `e2e_test --runner PATH` plays the games with another vorane-run (the
-// WebAssembly one run by node, say) in place of the one built beside it.
+// VORANE_E2E_RUNNER=PATH in the environment plays the games with another
+// vorane-run (the WebAssembly one run by node, say) in place of the one built
+// beside the tests.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,23 +56,25 @@
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "graphics/png_io.h"
+#include "tests/support/e2e_game.h"
 #include "tests/support/json.h"
-#include "tests/support/test_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The vorane-run that plays the games.
-std::string g_runner = VORANE_RUN_PATH;
-
-const std::set<std::string> kTextExtensions = {".txt", ".vora3", ".gll", ".gsp", ".scn",
-                                               ".flw", ".key",   ".ini", ".kwd"};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The vorane-run that plays the games: VORANE_E2E_RUNNER names another one
+// (the WebAssembly one run by node, say) in place of the one built beside us.
+std::string Runner() {
+  const char* other = std::getenv("VORANE_E2E_RUNNER");
+  return other && *other ? other : VORANE_RUN_PATH;
 }
+
+using vtest::PreparedGame;
+using vtest::ReadFile;
+using vtest::RunPlan;
+using vtest::ShellQuote;
+using vtest::Words;
 
 std::string Unescape(const std::string& s) {
   std::string out;
@@ -93,92 +97,11 @@ std::string QuotedRest(const std::string& line) {
   return Unescape(line.substr(a + 1, b - a - 1));
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream ss(line);
-  std::vector<std::string> w;
-  std::string x;
-  while (ss >> x) w.push_back(x);
-  return w;
-}
-
-void CopyGame(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to);
-  for (const auto& e : fs::recursive_directory_iterator(from)) {
-    fs::path rel = fs::relative(e.path(), from);
-    if (rel == "expect") continue;
-    fs::path dst = to / rel;
-    if (e.is_directory()) {
-      fs::create_directories(dst);
-      continue;
-    }
-    std::string ext = e.path().extension().string();
-    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (kTextExtensions.count(ext)) {
-      std::string text = ReadFile(e.path());
-      // Sources are kept with LF line ends; games are written with CR LF (a lone
-      // LF does not end a script line). A file that has CR already is kept as is.
-      if (text.find('\r') == std::string::npos) {
-        std::string crlf;
-        for (char c : text) {
-          if (c == '\n') crlf += '\r';
-          crlf += c;
-        }
-        text = crlf;
-      }
-      std::ofstream(dst, std::ios::binary) << vorane::Utf8ToSjis(text);
-    } else {
-      fs::copy_file(e.path(), dst, fs::copy_options::overwrite_existing);
-    }
-  }
-}
-
-// A game folder of the repository, as it is: its scripts are Shift_JIS already.
-// The save and url folders hold what a player's runs left there; a test starts
-// without them.
-void CopyRepositoryGame(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to);
-  for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
-       ++it) {
-    fs::path rel = fs::relative(it->path(), from);
-    if (it.depth() == 0 && it->is_directory()) {
-      std::string name = rel.string();
-      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (name == "save" || name == "url") {
-        it.disable_recursion_pending();
-        continue;
-      }
-    }
-    if (it->is_directory())
-      fs::create_directories(to / rel);
-    else
-      fs::copy_file(it->path(), to / rel, fs::copy_options::overwrite_existing);
-  }
-}
-
-// One run of vorane-run: its own arguments, input schedule and checks.
-struct RunPlan {
-  std::vector<std::string> args;
-  std::string schedule;
-  std::vector<std::string> checks;
-  std::set<int64_t> shot_ticks;
-};
-
 struct RunResult {
   int status = -1;
   std::string err;
   vtest::Json state;
 };
-
-std::string ShellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out.push_back(c);
-  }
-  return out + "'";
-}
 
 // Checks one run's statements against its exit status, standard error, state
 // file and pictures.
@@ -317,92 +240,33 @@ void CheckRun(const RunPlan& run, const RunResult& r, const fs::path& game,
   }
 }
 
-// A game folder of tests/e2e copied for its runs, with what its expect file
-// asks of each run.
-struct PreparedGame {
-  fs::path work, game;
-  std::vector<std::string> program_args;
-  std::vector<RunPlan> runs;
-};
-
-void Prepare(const std::string& name, const std::string& purpose, PreparedGame* p) {
-  const fs::path src = fs::path(VORANE_E2E_DIR) / name;
-  p->work = fs::path(testing::TempDir()) /
-            ("vorane-" + purpose + "-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(p->work);
-  p->game = p->work / "game";
-  CopyGame(src, p->game);
-  const fs::path& work = p->work;
-  const fs::path& game = p->game;
-  std::vector<RunPlan>& runs = p->runs;
-  runs.assign(1, RunPlan{});
-  std::istringstream ex(ReadFile(src / "expect"));
-  for (std::string line; std::getline(ex, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    auto w = Words(line);
-    if (w.empty()) continue;
-    RunPlan& run = runs.back();
-    if (w[0] == "args") {
-      for (size_t i = 1; i < w.size(); ++i) {
-        std::string a = w[i];
-        size_t at = a.find("{game}");
-        if (at != std::string::npos) a.replace(at, 6, game.string());
-        run.args.push_back(a);
-      }
-    } else if (w[0] == "program") {
-      vtest::MakeTestProgram(work / "program");
-      p->program_args = {"--program-dir", (work / "program").string()};
-    } else if (w[0] == "data") {
-      fs::create_directories((game / w[2]).parent_path());
-      fs::copy_file(fs::path(VORANE_TEST_DATA_DIR) / w[1], game / w[2],
-                    fs::copy_options::overwrite_existing);
-    } else if (w[0] == "game") {
-      // The source folder is two levels above tests/e2e.
-      const fs::path repo = fs::path(VORANE_E2E_DIR).parent_path().parent_path();
-      ASSERT_TRUE(fs::is_directory(repo / w[1])) << line;
-      CopyRepositoryGame(repo / w[1], game);
-    } else if (w[0] == "again") {
-      runs.emplace_back();
-    } else if (w[0] == "input") {
-      run.schedule += line.substr(6) + "\n";
-    } else {
-      if (w[0] == "pixel") run.shot_ticks.insert(std::stoll(w[1]));
-      run.checks.push_back(line);
-    }
-  }
-}
-
 class E2E : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(E2E, Plays) {
   PreparedGame p;
-  ASSERT_NO_FATAL_FAILURE(Prepare(GetParam(), "e2e", &p));
+  ASSERT_NO_FATAL_FAILURE(
+      vtest::Prepare(VORANE_E2E_DIR, VORANE_TEST_DATA_DIR, GetParam(), "e2e", &p));
   const fs::path& work = p.work;
   const fs::path& game = p.game;
   for (size_t n = 0; n < p.runs.size(); ++n) {
     SCOPED_TRACE("run " + std::to_string(n + 1));
     const RunPlan& run = p.runs[n];
     const std::string tag = std::to_string(n);
-    std::string cmd = ShellQuote(g_runner);
-    for (const auto& a : p.program_args) cmd += " " + ShellQuote(a);
-    for (const auto& a : run.args) cmd += " " + ShellQuote(a);
-    if (!run.schedule.empty()) {
-      std::ofstream(work / ("input" + tag + ".txt")) << run.schedule;
-      cmd += " --input " + ShellQuote((work / ("input" + tag + ".txt")).string());
-    }
     auto shot = [&](int64_t t) { return work / ("shot" + tag + "-" + std::to_string(t) + ".png"); };
-    for (int64_t t : run.shot_ticks)
-      cmd += " --shot-at " + ShellQuote(std::to_string(t) + ":" + shot(t).string());
+    std::vector<std::string> extra;
+    for (int64_t t : run.shot_ticks) {
+      extra.push_back("--shot-at");
+      extra.push_back(std::to_string(t) + ":" + shot(t).string());
+    }
     const fs::path state_file = work / ("state" + tag + ".json");
-    cmd += " --state " + ShellQuote(state_file.string());
-    cmd += " " + ShellQuote(game.string());
-    cmd += " >" + ShellQuote((work / ("stdout" + tag + ".txt")).string()) + " 2>" +
-           ShellQuote((work / ("stderr" + tag + ".txt")).string());
+    extra.push_back("--state");
+    extra.push_back(state_file.string());
+    const std::string cmd = vtest::RunCommand(Runner(), p, n, extra);
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << cmd;
     RunResult r;
     r.status = WEXITSTATUS(raw);
-    r.err = ReadFile(work / ("stderr" + tag + ".txt"));
+    r.err = ReadFile(vtest::StderrFile(p, n));
     ASSERT_TRUE(fs::exists(state_file)) << "no state written; stderr:\n" << r.err;
     r.state = vtest::ParseJson(ReadFile(state_file));
     CheckRun(run, r, game, shot);
@@ -442,9 +306,10 @@ TEST(CheckAgreement, ErrorsTheTextDecidesAreFoundAheadOfPlay) {
   for (const std::string& name : Cases()) {
     SCOPED_TRACE(name);
     PreparedGame p;
-    ASSERT_NO_FATAL_FAILURE(Prepare(name, "check", &p));
+    ASSERT_NO_FATAL_FAILURE(
+        vtest::Prepare(VORANE_E2E_DIR, VORANE_TEST_DATA_DIR, name, "check", &p));
     auto run = [&](const std::vector<std::string>& args, const std::string& out) {
-      std::string cmd = ShellQuote(g_runner);
+      std::string cmd = ShellQuote(Runner());
       for (const auto& a : args) cmd += " " + ShellQuote(a);
       cmd += " " + ShellQuote(p.game.string()) + " >" + ShellQuote((p.work / out).string()) +
              " 2>/dev/null";
@@ -487,18 +352,3 @@ TEST(CheckAgreement, ErrorsTheTextDecidesAreFoundAheadOfPlay) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--runner" && i + 1 < argc) {
-      g_runner = argv[++i];
-    } else {
-      std::fprintf(stderr, "e2e_test: unknown argument %s (--runner PATH, or gtest's own)\n",
-                   arg.c_str());
-      return 2;
-    }
-  }
-  return RUN_ALL_TESTS();
-}

@@ -4,6 +4,7 @@
 // (backslashes, other letter case) under it, writes only inside it, and names
 // it in messages as the operating system does. Menu files that are no regular
 // files are refused at once.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,15 +70,32 @@ class GameFolders : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  Outcome Play(const fs::path& game, const std::string& extra = "") {
+  // Plays the game; with `as_player` as a user who may not write where the
+  // game is installed (root may write anywhere: it plays as "nobody").
+  Outcome Play(const fs::path& game, const std::string& extra = "", bool as_player = false) {
     const fs::path out = root_ / "out";
     std::string cmd =
         ShellQuote(VORANE_RUN_PATH) + " --program-dir " + ShellQuote((out / "program").string()) +
         " --state " + ShellQuote((out / "state.json").string()) + " " + extra + " " +
         ShellQuote(game.string()) + " >/dev/null 2>" + ShellQuote((out / "stderr.txt").string());
     fs::remove(out / "state.json");
+    fs::remove(out / "stderr.txt");
     // A hang would block the suite: the run is limited to 20 s.
-    int raw = std::system(("timeout 20 " + cmd).c_str());
+    cmd = "timeout 20 " + cmd;
+    int raw;
+    if (as_player && ::geteuid() == 0) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        const gid_t nobody_group = 65534;
+        if (::setgroups(1, &nobody_group) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+          ::_exit(127);
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      ::waitpid(child, &raw, 0);
+    } else {
+      raw = std::system(cmd.c_str());
+    }
     Outcome r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.err = ReadFile(out / "stderr.txt");
@@ -202,6 +220,65 @@ TEST_F(GameFolders, SavesThatCannotBeWrittenAreToldAndTheGameGoesOn) {
     for (const auto& n : named) told |= n == save + file;
     EXPECT_TRUE(told) << file;
   }
+}
+
+// Takes the write permission from every file and folder under `dir`, or
+// gives the owner's back.
+void SetWritable(const fs::path& dir, bool writable) {
+  const fs::perms which =
+      writable ? fs::perms::owner_write
+               : fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  const auto how = writable ? fs::perm_options::add : fs::perm_options::remove;
+  fs::permissions(dir, which, how);
+  for (const auto& e : fs::recursive_directory_iterator(dir)) fs::permissions(e.path(), which, how);
+}
+
+// A game installed where the player cannot write plays, saves and loads: its
+// saves, read flags, memo and game.ini go to a folder of its own under the
+// save root, which the log names once, and the next play finds them there.
+TEST_F(GameFolders, AReadOnlyGameKeepsItsFilesUnderTheSaveRoot) {
+  const fs::path game = root_ / "players" / "installed" / "games" / "hill";
+  WriteGame(game,
+            "#START\n$1 = 旅人\nSAVE,flow.txt,#AFTER,はじめ\nYFLAG,flow.txt,#AFTER\n"
+            "#AFTER\nXFLAG,scenes\\opening.txt,#S,2\nEND\n");
+  const fs::path saves = root_ / "saves";
+  fs::create_directories(saves);
+  // The player may write the save root and the output of the runs, nothing else.
+  fs::permissions(saves, fs::perms::all);
+  fs::permissions(root_ / "out", fs::perms::all);
+  SetWritable(game, false);
+  const std::string save_dir = "--save-dir " + ShellQuote(saves.string());
+
+  Outcome first = Play(game, save_dir + " --save-on-prompt new", true);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(first.state["ended"].b);
+  EXPECT_FALSE(fs::exists(game / "save"));
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(saves)) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string name = kept[0].filename().string();
+  EXPECT_TRUE(name.rfind("hill-", 0) == 0 && name.size() == 13) << name;
+  for (const char* file : {"1.sav", "game.ini", "mesflag.mfg", "usermemo.txt"})
+    EXPECT_TRUE(fs::is_regular_file(kept[0] / file)) << file;
+  ASSERT_EQ(first.state["saves"].arr.size(), 1u);
+  EXPECT_EQ(first.state["saves"][0]["file"].str, "1.sav");
+  EXPECT_EQ(first.state["game_ini"]["COMMENT"]["1"].str, "▼2026/12/15 12:00:00 : はじめ");
+  const std::string told = "the game folder " + game.string() + "/ cannot be written";
+  EXPECT_NE(first.err.find(told), std::string::npos) << first.err;
+  EXPECT_EQ(first.err.find(told), first.err.rfind(told)) << "said more than once";
+  EXPECT_NE(first.err.find(kept[0].string()), std::string::npos) << first.err;
+
+  // The load dialog lists the save kept there; the read flags come back too.
+  std::ofstream(root_ / "out" / "input.txt") << "1 menu mn_load\n";
+  Outcome second = Play(game,
+                        save_dir + " --load-on-prompt 1 --input " +
+                            ShellQuote((root_ / "out" / "input.txt").string()),
+                        true);
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.state["string_flags"][0].str, "旅人");
+  EXPECT_EQ(second.state["scene_seen"].i(), 1);  // the scene was read in the first play
+  EXPECT_FALSE(fs::exists(game / "save"));
+  SetWritable(game, true);
 }
 
 }  // namespace

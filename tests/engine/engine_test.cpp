@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "base/paths.h"
 #include "base/sjis.h"
@@ -25,9 +26,9 @@ TEST(Engine, CreationOrderStateAndCaption) {
   cfg.program_dir = "/nonexistent/";
   cfg.exe_name = "vorane";
   Engine m(host, cfg);
-  EXPECT_EQ(m.mode, kModeTitleLoad);
+  EXPECT_EQ(m.session.mode, kModeTitleLoad);
   EXPECT_TRUE(m.timer_enabled());
-  EXPECT_EQ(SjisToUtf8(m.credit_text), "設定されていません");
+  EXPECT_EQ(SjisToUtf8(m.session.credit_text), "設定されていません");
   EXPECT_EQ(SjisToUtf8(host.caption), "Vorane -起動中-");
   // Nothing of the program folder exists: the pictures in creation order, the
   // font warning, the window pictures, then the six sounds of the reset.
@@ -45,7 +46,7 @@ TEST(Engine, CreationOrderStateAndCaption) {
   EXPECT_EQ(SjisToUtf8(host.boxes[9].text),
             "システムファイル\n\r/nonexistent/system\\beep.wav\n\rが見つかりません.");
   m.Tick();
-  EXPECT_EQ(m.mode, kModeTitleWait);
+  EXPECT_EQ(m.session.mode, kModeTitleWait);
   m.SetActive(false);
   EXPECT_EQ(host.caption, "vorane - PAUSE! -");
   m.SetActive(true);
@@ -57,10 +58,10 @@ TEST(Engine, ReportsOnceWithBeepAndStopsTimer) {
   EXPECT_EQ(e.RunTicks(5), 1);
   EXPECT_EQ(e.m->reports, 1);
   EXPECT_FALSE(e.m->timer_enabled());
-  EXPECT_EQ(e.m->flags.num[1], 1);
+  EXPECT_EQ(e.m->session.flags.num[1], 1);
   ASSERT_FALSE(e.host.boxes.empty());
   EXPECT_EQ(e.host.boxes.back().kind, "warning");
-  EXPECT_EQ(e.ErrorUtf8(), SjisToUtf8(e.m->flow->script.path()) +
+  EXPECT_EQ(e.ErrorUtf8(), SjisToUtf8(e.m->flow.script.path()) +
                                "\n2 行\nBOGUS\n\n定義されていない命令です ( YFLAG ) .");
   EXPECT_EQ(e.host.sounds.back().item, "beep");
   EXPECT_EQ(e.host.sounds.back().op, "play");
@@ -69,8 +70,8 @@ TEST(Engine, ReportsOnceWithBeepAndStopsTimer) {
 TEST(Engine, LabelMissLeavesModeFlowRun) {
   TestGame e(vtest::Files{{"flow.txt", "#BEGIN\r\nEND\r\n"}});
   e.RunTicks(1);
-  EXPECT_EQ(e.m->mode, kModeFlowRun);
-  EXPECT_EQ(e.ErrorUtf8(), SjisToUtf8(e.m->flow->script.path()) +
+  EXPECT_EQ(e.m->session.mode, kModeFlowRun);
+  EXPECT_EQ(e.ErrorUtf8(), SjisToUtf8(e.m->flow.script.path()) +
                                "\n#START\n\nYFLAG のラベルが見つかりません( YFLAG ) .");
 }
 
@@ -82,12 +83,12 @@ TEST(Engine, AdvanceInputCountsEachPressOnce) {
   EXPECT_FALSE(e.m->AdvanceInput());  // taken out once counted
   e.host.hold_right = true;
   EXPECT_FALSE(e.m->AdvanceInput());  // right counts only in read scenes
-  e.m->flow->scene_seen = 1;
+  e.m->session.scene_read = true;
   EXPECT_TRUE(e.m->AdvanceInput());
   e.host.hold_right = false;
-  e.m->menu.skip_on = true;
+  e.m->session.menu.skip_on = true;
   EXPECT_TRUE(e.m->AdvanceInput());
-  e.m->menu.skip_on = false;
+  e.m->session.menu.skip_on = false;
   e.host.auto_advance = true;
   EXPECT_TRUE(e.m->AdvanceInput());
   EXPECT_TRUE(e.m->AdvanceInput());  // a held button stays true
@@ -95,7 +96,7 @@ TEST(Engine, AdvanceInputCountsEachPressOnce) {
 
 TEST(Engine, ModeHaltedRunsNothing) {
   TestGame e(vtest::Files{{"flow.txt", "#START\r\nBOGUS\r\n"}});
-  e.m->mode = kModeHalted;
+  e.m->session.mode = kModeHalted;
   int presents = e.host.presents;
   e.RunTicks(3);
   EXPECT_EQ(e.m->reports, 0);
@@ -134,7 +135,7 @@ TEST(Engine, EndlessTickHaltsTheGameNamingTheLine) {
       e.m->max_passes = 100000;
       EXPECT_EQ(e.RunTicks(5), 1);
       EXPECT_TRUE(e.m->pass_limit_hit);
-      EXPECT_EQ(e.m->mode, kModeHalted);
+      EXPECT_EQ(e.m->session.mode, kModeHalted);
       EXPECT_FALSE(e.m->timer_enabled());
       EXPECT_EQ(e.m->reports, 1);
       ASSERT_FALSE(e.host.boxes.empty());
@@ -166,9 +167,9 @@ TEST(Engine, EndlessTickHaltsTheGameNamingTheLine) {
       EXPECT_EQ(e.host.presents, presents);
       EXPECT_EQ(e.m->reports, 1);
       e.m->reports = 0;
-      EXPECT_TRUE(e.m->MenuAction("mn_title"));
-      EXPECT_EQ(e.m->mode, kModeFlowStart);
-      EXPECT_FALSE(e.m->err.pending());
+      e.m->RunMenuAction(MenuAction::kResetToTitle);
+      EXPECT_EQ(e.m->session.mode, kModeFlowStart);
+      EXPECT_FALSE(e.m->session.err.pending());
       EXPECT_TRUE(e.m->timer_enabled());
       e.m->pass_limit_hit = false;
       EXPECT_EQ(e.RunTicks(5), 1);
@@ -189,7 +190,7 @@ TEST(Engine, DearWorkCountsAsMorePasses) {
     e.m->max_passes = 200000;
     e.RunTicks(5);
     EXPECT_TRUE(e.m->pass_limit_hit);
-    return e.m->graphic->vars[3];
+    return e.m->graphic.vars[3];
   };
   const int32_t plain = graphic_rounds("");
   EXPECT_GT(plain, 60000);
@@ -203,22 +204,58 @@ TEST(Engine, DearWorkCountsAsMorePasses) {
   e.m->max_passes = 200000;
   e.RunTicks(5);
   EXPECT_TRUE(e.m->pass_limit_hit);
-  EXPECT_LT(e.m->flags.num[1], 200);
+  EXPECT_LT(e.m->session.flags.num[1], 200);
 }
 
 TEST(Engine, TitleMenuRestartsTheGame) {
   TestGame e(vtest::Files{{"flow.txt", "#START\r\nINC&,1\r\nXFLAG,s.txt,#S,1\r\nEND\r\n"},
                           {"s.txt", "#S\r\n@WAIT,100\r\n}\r\n"}});
   e.RunTicks(1);
-  EXPECT_EQ(e.m->flags.num[1], 1);
+  EXPECT_EQ(e.m->session.flags.num[1], 1);
   e.host.confirm_answer = false;
-  EXPECT_TRUE(e.m->MenuAction("mn_title"));
-  EXPECT_EQ(e.m->flags.num[1], 1);  // answered No
+  e.m->RunMenuAction(MenuAction::kResetToTitle);
+  EXPECT_EQ(e.m->session.flags.num[1], 1);  // answered No
   e.host.confirm_answer = true;
-  EXPECT_TRUE(e.m->MenuAction("pop_title"));
-  EXPECT_EQ(e.m->mode, kModeFlowStart);
-  EXPECT_EQ(e.m->flags.num[1], 0);
-  EXPECT_FALSE(e.m->MenuAction("no_such_item"));
+  e.m->RunMenuAction(*MenuActionNamed("pop_title"));
+  EXPECT_EQ(e.m->session.mode, kModeFlowStart);
+  EXPECT_EQ(e.m->session.flags.num[1], 0);
+  EXPECT_FALSE(MenuActionNamed("no_such_item"));
+}
+
+// The state of a game is plain data: a copy taken between two ticks equals
+// the session, the next tick changes the session and not the copy, and the
+// copy put back is the game as it stood.
+TEST(Engine, TheSessionIsPlainData) {
+  static_assert(std::is_copy_assignable_v<Session> && std::is_copy_constructible_v<Session>);
+  TestGame e(vtest::Files{{"flow.txt",
+                           "#START\r\nWHILE,&1,<,9,do,x\r\nINC&,1\r\nRANDOM&,2,50\r\n"
+                           "XFLAG,s.txt,#S,3\r\n}\r\nEND\r\n"},
+                          {"s.txt", "#S\r\n@MEMO,x\r\n@WAIT,1\r\n}\r\n"}});
+  e.RunTicks(2);
+  const Session kept = e.m->session;
+  EXPECT_EQ(kept, e.m->session);
+  e.RunTicks(3);
+  EXPECT_NE(kept, e.m->session);
+  EXPECT_NE(kept.flags.num[1], e.m->session.flags.num[1]);
+  EXPECT_NE(kept.random, e.m->session.random);
+  e.m->session = kept;
+  EXPECT_EQ(e.m->session, kept);
+}
+
+// Every item of the desktop's menus names one action; each name is given
+// once, and each action the menus offer is found by its name.
+TEST(MenuItems, OneTableNamesEveryItem) {
+  std::set<std::string_view> names;
+  for (const MenuItemSpec& item : MenuItems()) {
+    SCOPED_TRACE(std::string(item.name));
+    EXPECT_TRUE(names.insert(item.name).second) << "named twice";
+    EXPECT_EQ(MenuActionNamed(item.name), item.action);
+    EXPECT_EQ(MenuItemName(item.action, item.place), item.name);
+  }
+  for (MenuAction a : {MenuAction::kLoad, MenuAction::kResetToTitle, MenuAction::kExit,
+                       MenuAction::kToggleFastDisplay, MenuAction::kToggleFullScreen})
+    EXPECT_FALSE(MenuItemName(a, MenuPlace::kMain).empty());
+  EXPECT_TRUE(MenuItemName(MenuAction::kAbout, MenuPlace::kPopup).empty());
 }
 
 TEST(Random, SequenceAfterProgramStart) {

@@ -70,7 +70,7 @@ TEST(FaultInjection, AFailedWriteKeepsTheOldFileAndTellsThePlayer) {
     const std::string folder = EngineFolder(dir);
     m->StartGame("faults", folder + "flow.txt", folder);
     for (int t = 1; t <= 20 && m->reports == 0; ++t) m->Tick();
-    EXPECT_TRUE(m->game_ended) << SjisToUtf8(m->err.text);
+    EXPECT_TRUE(m->session.game_ended) << SjisToUtf8(m->session.err.text);
     m.reset();  // leaving the program writes the read flags and the memo
 
     if (c.earlier)

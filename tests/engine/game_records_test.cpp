@@ -73,7 +73,7 @@ TEST(GameRecords, FreshGameCreatesFilesAndKeepsMemo) {
 TEST(GameRecords, OverlongFileShowsErrorBox) {
   vtest::TestGame e(vtest::Files{{"flow.txt", "#START\r\nEND\r\n"}});
   WriteFileAtomic(e.dir / "save" / "mesflag.mfg", std::string("\x10\x27\x05\x00", 4));
-  e.m->records->Load();
+  e.m->records.Load();
   EXPECT_EQ(e.host.boxes.back().kind, "system");
   EXPECT_EQ(e.host.boxes.back().text, "error!");
 }
@@ -82,22 +82,22 @@ TEST(Ring, HistoryAndSmartResponse) {
   vtest::TestGame e(vtest::Files{{"flow.txt", "#START\r\nEND\r\n"}});
   Engine& m = *e.m;
   for (const char* line : {"a", "b", "c"}) {
-    m.StartRingEntry();
-    m.AppendRingText(line);
+    m.session.ring.StartEntry();
+    m.session.ring.Append(line);
   }
   auto h = m.HistoryLines();
   ASSERT_EQ(h.size(), 10u);
   EXPECT_EQ(std::vector<std::string>(h.begin(), h.begin() + 7), std::vector<std::string>(7, ""));
   EXPECT_EQ(h[7], "a");
   EXPECT_EQ(h[9], "c");
-  m.memo_lines.clear();
+  m.session.memo_lines.clear();
   m.AppendSmartResponse();
-  ASSERT_EQ(m.memo_lines.size(), 9u);
-  EXPECT_EQ(m.memo_lines[0], "");
-  EXPECT_EQ(SjisToUtf8(m.memo_lines[1]), "▼2026/12/15 12:00:00");
-  EXPECT_EQ(m.memo_lines[5], "> a");
-  EXPECT_EQ(m.memo_lines[7], "> c");
-  EXPECT_EQ(m.memo_lines[8], "");
+  ASSERT_EQ(m.session.memo_lines.size(), 9u);
+  EXPECT_EQ(m.session.memo_lines[0], "");
+  EXPECT_EQ(SjisToUtf8(m.session.memo_lines[1]), "▼2026/12/15 12:00:00");
+  EXPECT_EQ(m.session.memo_lines[5], "> a");
+  EXPECT_EQ(m.session.memo_lines[7], "> c");
+  EXPECT_EQ(m.session.memo_lines[8], "");
 }
 
 }  // namespace

@@ -154,9 +154,9 @@ TEST(Robustness, RandomScriptsNeverCrash) {
       e.host.PressAdvance();
       e.m->Tick();
       e.host.EndTick();
-      if (e.m->choices->state == 2) {
-        e.m->choices->TypeText(rng() % 2 ? "1" : "\x82\xA0");
-        e.m->choices->PressKey(rng() % 3 ? "enter" : "down");
+      if (e.m->choices.state == 2) {
+        e.m->choices.TypeText(rng() % 2 ? "1" : "\x82\xA0");
+        e.m->choices.PressKey(rng() % 3 ? "enter" : "down");
       }
     }
     // Whatever happened, the engine is in a defined state: either still

@@ -10,7 +10,7 @@
 namespace vorane {
 namespace {
 
-enum class Kind { kCopy, kAlpha, kAddScale, kAddOffset, kSup };
+using Kind = BlendOp;
 
 const char* KindName(Kind k) {
   switch (k) {
@@ -18,49 +18,33 @@ const char* KindName(Kind k) {
       return "copy";
     case Kind::kAlpha:
       return "alpha";
-    case Kind::kAddScale:
+    case Kind::kAddScaled:
       return "add (scaled source)";
     case Kind::kAddOffset:
       return "add (offset)";
-    case Kind::kSup:
+    case Kind::kSubtract:
       return "sup";
   }
   return "?";
 }
 
-// One implementation family: the public entry points, the scalar reference
+// One implementation family: the public entry point, the scalar reference
 // or one of the vector tiers.
 struct Impl {
   const char* name;
-  void (*copy)(const Plane&, Plane&, const ClipResult&, BlendMode);
-  void (*alpha)(const Plane&, Plane&, const ClipResult&, BlendMode, int);
-  void (*add)(const Plane&, Plane&, const ClipResult&, BlendMode, int, bool);
-  void (*sup)(const Plane&, Plane&, const ClipResult&, BlendMode, int);
+  void (*blend)(BlendOp, const Plane&, Plane&, const ClipResult&, BlendMode, int);
 
   void Run(Kind kind, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
            int k) const {
-    switch (kind) {
-      case Kind::kCopy:
-        return copy(src, dst, r, mode);
-      case Kind::kAlpha:
-        return alpha(src, dst, r, mode, k);
-      case Kind::kAddScale:
-        return add(src, dst, r, mode, k, true);
-      case Kind::kAddOffset:
-        return add(src, dst, r, mode, k, false);
-      case Kind::kSup:
-        return sup(src, dst, r, mode, k);
-    }
+    blend(kind, src, dst, r, mode, k);
   }
 };
 
-const Impl kScalar = {"scalar", scalar::CopyRect, scalar::AlphaRect, scalar::AddRect,
-                      scalar::SupRect};
-const Impl kPublic = {"dispatch", CopyRect, AlphaRect, AddRect, SupRect};
-const Impl kSse2 = {"sse2", sse2::CopyRect, sse2::AlphaRect, sse2::AddRect, sse2::SupRect};
-const Impl kAvx2 = {"avx2", avx2::CopyRect, avx2::AlphaRect, avx2::AddRect, avx2::SupRect};
-const Impl kSimd128 = {"simd128", simd128::CopyRect, simd128::AlphaRect, simd128::AddRect,
-                       simd128::SupRect};
+const Impl kScalar = {"scalar", scalar::BlendRect};
+const Impl kPublic = {"dispatch", BlendRect};
+const Impl kSse2 = {"sse2", sse2::BlendRect};
+const Impl kAvx2 = {"avx2", avx2::BlendRect};
+const Impl kSimd128 = {"simd128", simd128::BlendRect};
 
 // The vector tiers this build has (WebAssembly's in a browser build).
 std::vector<const Impl*> FastImpls() {
@@ -106,10 +90,10 @@ TEST(Blend, ByteArithmetic) {
       {Kind::kAlpha, 255, 0, 255, 254},      {Kind::kAlpha, 0, 255, 17, 254},
       {Kind::kAlpha, 0, 1, 200, 0},          {Kind::kAddOffset, 0, 100, 100, 200},
       {Kind::kAddOffset, 60, 100, 100, 255}, {Kind::kAddOffset, 255, 255, 255, 255},
-      {Kind::kAddOffset, 3, 0, 0, 3},        {Kind::kAddScale, 128, 100, 100, 150},
-      {Kind::kAddScale, 0, 100, 100, 100},   {Kind::kAddScale, 255, 200, 255, 255},
-      {Kind::kSup, 255, 200, 255, 199},      {Kind::kSup, 255, 200, 128, 72},
-      {Kind::kSup, 255, 200, 0, 0},          {Kind::kSup, 0, 200, 255, 0},
+      {Kind::kAddOffset, 3, 0, 0, 3},        {Kind::kAddScaled, 128, 100, 100, 150},
+      {Kind::kAddScaled, 0, 100, 100, 100},  {Kind::kAddScaled, 255, 200, 255, 255},
+      {Kind::kSubtract, 255, 200, 255, 199}, {Kind::kSubtract, 255, 200, 128, 72},
+      {Kind::kSubtract, 255, 200, 0, 0},     {Kind::kSubtract, 0, 200, 255, 0},
       {Kind::kCopy, 0, 9, 201, 201},
   };
   for (const Impl* impl : AllImpls()) {
@@ -228,7 +212,7 @@ TEST(Blend, TransparentKeyComparesProducts) {
       {"white key", {255, 255, 255}, {{255, 255, 255}}, {{255, 255, 254}, {0, 0, 0}}},
   };
   for (const Impl* impl : AllImpls()) {
-    for (const Kind kind : {Kind::kCopy, Kind::kAlpha, Kind::kAddOffset, Kind::kSup}) {
+    for (const Kind kind : {Kind::kCopy, Kind::kAlpha, Kind::kAddOffset, Kind::kSubtract}) {
       for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << impl->name << " " << KindName(kind) << ": " << c.name);
         // Pixel 0 is the key; the others repeat the listed colours so that the
@@ -274,7 +258,7 @@ TEST(Blend, KeyIsTheFirstPixelOfTheClippedSource) {
     SetPixel(src, 40, 0, 5, 5, 2);  // same product as the key
     SetPixel(src, 50, 0, 1, 1, 1);
     const ClipResult r = Clip(0, 0, 100, 1, -30, 0, src, dst);
-    impl->copy(src, dst, r, BlendMode::kTrans);
+    impl->Run(Kind::kCopy, src, dst, r, BlendMode::kTrans, 0);
     EXPECT_EQ(PixelAt(dst, 0, 0), (std::vector<uint8_t>{0, 0, 0}));
     EXPECT_EQ(PixelAt(dst, 10, 0), (std::vector<uint8_t>{0, 0, 0}));
     EXPECT_EQ(PixelAt(dst, 20, 0), (std::vector<uint8_t>{1, 1, 1}));
@@ -293,7 +277,7 @@ TEST(Blend, KeyIsTakenBeforeTheCopy) {
     SetPixel(p, 0, 1, 2, 3, 4);  // K
     SetPixel(p, 0, 2, 5, 5, 5);  // Y
     SetPixel(p, 0, 3, 2, 3, 4);  // K
-    impl->copy(p, p, Clip(0, 1, 1, 3, 0, 0, p, p), BlendMode::kTrans);
+    impl->Run(Kind::kCopy, p, p, Clip(0, 1, 1, 3, 0, 0, p, p), BlendMode::kTrans, 0);
     // Row 0 keeps A (K skipped), row 1 takes Y and row 2 keeps Y (K skipped
     // even though the key pixel itself now holds Y).
     EXPECT_EQ(PixelAt(p, 0, 0), (std::vector<uint8_t>{1, 1, 1}));
@@ -316,7 +300,7 @@ TEST(Blend, ResultOutsideThePlanesDrawsNothing) {
   };
   for (const Impl* impl : AllImpls())
     for (const ClipResult& r : bad)
-      for (const Kind kind : {Kind::kCopy, Kind::kAlpha, Kind::kAddScale, Kind::kSup}) {
+      for (const Kind kind : {Kind::kCopy, Kind::kAlpha, Kind::kAddScaled, Kind::kSubtract}) {
         impl->Run(kind, src, dst, r, BlendMode::kCopy, 100);
         impl->Run(kind, src, dst, r, BlendMode::kTrans, 100);
       }
@@ -387,7 +371,8 @@ TEST(Blend, FastPathsEqualTheScalarReferenceAtEveryWidth) {
   SetPixel(src, 0, 0, 0, 9, 9);  // product 0
   SetPixel(src, 1, 0, 1, 2, 3);  // product 6
   const std::vector<const Impl*> fast = FastImpls();
-  const Kind kinds[] = {Kind::kCopy, Kind::kAlpha, Kind::kAddScale, Kind::kAddOffset, Kind::kSup};
+  const Kind kinds[] = {Kind::kCopy, Kind::kAlpha, Kind::kAddScaled, Kind::kAddOffset,
+                        Kind::kSubtract};
   for (int w = 1; w <= 140; ++w)
     for (int sx : {0, 1})
       for (int dx : {0, 1, 5, 11}) {
@@ -423,7 +408,8 @@ TEST(Blend, FastPathsEqualTheScalarReference) {
       planes[i].px[j] = (j / 3000) % 2 ? few[uni(0, 5)] : static_cast<uint8_t>(uni(0, 255));
 
   const std::vector<const Impl*> fast = FastImpls();
-  const Kind kinds[] = {Kind::kCopy, Kind::kAlpha, Kind::kAddScale, Kind::kAddOffset, Kind::kSup};
+  const Kind kinds[] = {Kind::kCopy, Kind::kAlpha, Kind::kAddScaled, Kind::kAddOffset,
+                        Kind::kSubtract};
   int compared = 0;
   Plane want, got;  // reused: copying into them allocates nothing
   for (int trial = 0; trial < 400; ++trial) {

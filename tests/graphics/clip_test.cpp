@@ -5,10 +5,10 @@
 namespace vorane {
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480, kHoziW = 1280, kHoziH = 960;
+constexpr int kScreenW = 640, kScreenH = 480, kHoldingW = 1280, kHoldingH = 960;
 
 // Source and destination bounds by plane pair.
-enum Pair { kScreenToScreen, kScreenToHozi, kHoziToScreen, kHoziToHozi };
+enum Pair { kScreenToScreen, kScreenToHolding, kHoldingToScreen, kHoldingToHolding };
 
 struct ClipCase {
   const char* name;
@@ -40,25 +40,25 @@ TEST(ClipRect, Table) {
       {"source start at the bottom edge",
        {0, 480, 10, 10, 0, 0}, kScreenToScreen, false, {}},
       {"source start 640 inside the holding plane",
-       {640, 0, 10, 10, 0, 0}, kHoziToScreen, true, {640, 0, 0, 0, 9, 9}},
+       {640, 0, 10, 10, 0, 0}, kHoldingToScreen, true, {640, 0, 0, 0, 9, 9}},
       {"source start at the right edge of the holding plane",
-       {1280, 0, 10, 10, 0, 0}, kHoziToHozi, false, {}},
+       {1280, 0, 10, 10, 0, 0}, kHoldingToHolding, false, {}},
       {"destination start 640 on the screen",
        {0, 0, 10, 10, 640, 0}, kScreenToScreen, false, {}},
       {"destination start 640 on the holding plane",
-       {0, 0, 10, 10, 640, 0}, kScreenToHozi, true, {0, 0, 640, 0, 649, 9}},
+       {0, 0, 10, 10, 640, 0}, kScreenToHolding, true, {0, 0, 640, 0, 649, 9}},
       {"destination start below the screen",
        {0, 0, 10, 10, 0, 480}, kScreenToScreen, false, {}},
       {"wider than the screen is cut at column 639",
-       {0, 0, 1280, 10, 0, 0}, kHoziToScreen, true, {0, 0, 0, 0, 639, 9}},
+       {0, 0, 1280, 10, 0, 0}, kHoldingToScreen, true, {0, 0, 0, 0, 639, 9}},
       {"wider than the holding plane is cut at column 1279",
-       {0, 0, 1280, 960, 100, 0}, kHoziToHozi, true, {0, 0, 100, 0, 1279, 959}},
+       {0, 0, 1280, 960, 100, 0}, kHoldingToHolding, true, {0, 0, 100, 0, 1279, 959}},
       {"screen copied to the lower right of the holding plane",
-       {0, 0, 640, 480, 700, 500}, kScreenToHozi, true, {0, 0, 700, 500, 1279, 959}},
+       {0, 0, 640, 480, 700, 500}, kScreenToHolding, true, {0, 0, 700, 500, 1279, 959}},
       {"screen copied onto itself at (100, 50)",
        {0, 0, 640, 480, 100, 50}, kScreenToScreen, true, {0, 0, 100, 50, 639, 479}},
       {"source longer than its plane is cut first",
-       {600, 0, 100, 1, 0, 0}, kScreenToHozi, true, {600, 0, 0, 0, 39, 0}},
+       {600, 0, 100, 1, 0, 0}, kScreenToHolding, true, {600, 0, 0, 0, 39, 0}},
       {"zero width",
        {0, 0, 0, 10, 0, 0}, kScreenToScreen, false, {}},
       {"negative height",
@@ -73,17 +73,17 @@ TEST(ClipRect, Table) {
        {639, 479, 1, 1, 639, 479}, kScreenToScreen, true, {639, 479, 639, 479, 639, 479}},
       // Fills clip their rectangle as a piece of a 640 x 480 source.
       {"fill of 2000 x 2000 on the holding plane",
-       {0, 0, 2000, 2000, 0, 0}, kScreenToHozi, true, {0, 0, 0, 0, 639, 479}},
+       {0, 0, 2000, 2000, 0, 0}, kScreenToHolding, true, {0, 0, 0, 0, 639, 479}},
       {"fill at negative x is shortened, not moved",
        {0, 0, 100, 10, -10, 0}, kScreenToScreen, true, {10, 0, 0, 0, 89, 9}},
   };
   // clang-format on
   for (const ClipCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool hozi_src = c.pair == kHoziToScreen || c.pair == kHoziToHozi;
-    const bool hozi_dst = c.pair == kScreenToHozi || c.pair == kHoziToHozi;
-    const int sw = hozi_src ? kHoziW : kScreenW, sh = hozi_src ? kHoziH : kScreenH;
-    const int dw = hozi_dst ? kHoziW : kScreenW, dh = hozi_dst ? kHoziH : kScreenH;
+    const bool holding_src = c.pair == kHoldingToScreen || c.pair == kHoldingToHolding;
+    const bool holding_dst = c.pair == kScreenToHolding || c.pair == kHoldingToHolding;
+    const int sw = holding_src ? kHoldingW : kScreenW, sh = holding_src ? kHoldingH : kScreenH;
+    const int dw = holding_dst ? kHoldingW : kScreenW, dh = holding_dst ? kHoldingH : kScreenH;
     ClipResult r{-7, -7, -7, -7, -7, -7};
     const auto& in = c.in;
     const bool draws = ClipRect(in.sx, in.sy, in.sx + in.w - 1, in.sy + in.h - 1, in.dx, in.dy, sw,
@@ -111,12 +111,13 @@ TEST(ClipRect, DrawnResultsStayInsideBothPlanes) {
         ClipResult r;
         const long long sx2 = static_cast<long long>(sx) + w - 1;
         if (sx2 > 2147483647LL || sx2 < -2147483647LL) continue;
-        if (!ClipRect(sx, 0, static_cast<int>(sx2), 0, dx, 0, kScreenW, 1, kHoziW, 1, &r)) continue;
+        if (!ClipRect(sx, 0, static_cast<int>(sx2), 0, dx, 0, kScreenW, 1, kHoldingW, 1, &r))
+          continue;
         ++drawn;
         SCOPED_TRACE(testing::Message() << "sx=" << sx << " w=" << w << " dx=" << dx);
         EXPECT_GE(r.dx, 0);
         EXPECT_LE(r.dx, r.dx2);
-        EXPECT_LT(r.dx2, kHoziW);
+        EXPECT_LT(r.dx2, kHoldingW);
         EXPECT_GE(r.sx, 0);
         EXPECT_LT(r.sx + (r.dx2 - r.dx), kScreenW);
       }

@@ -15,6 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using vtest::MakeMenu;
 
+// What starting a game does in the engine, as the engine hands it to the model.
+LauncherModel::StartGame Starter(Engine& m) {
+  return [&m](const GameRegistry::Start& s) { m.StartGame(s.title, s.start_file, s.folder); };
+}
+
 struct Launcher {
   Launcher() : g(vtest::Files{{"flow.txt", "#START\r\nEND\r\n"}}, "launcher") {
     reg = g.dir / "program" / "vorane.ini";
@@ -47,8 +52,8 @@ struct Launcher {
 
 TEST(Launcher, NoRegistryListsNothingAndStartsNothing) {
   Launcher s;
-  const int mode = s.g.m->mode;
-  LauncherModel l(*s.g.m, s.reg);
+  const int mode = s.g.m->session.mode;
+  LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   EXPECT_TRUE(l.Titles().empty());
   EXPECT_EQ(l.selected, -1);
   s.Skip();
@@ -56,7 +61,7 @@ TEST(Launcher, NoRegistryListsNothingAndStartsNothing) {
   EXPECT_FALSE(l.ListKey(DialogKey::kEnter));
   l.Remove();
   EXPECT_FALSE(l.started());
-  EXPECT_EQ(s.g.m->mode, mode);
+  EXPECT_EQ(s.g.m->session.mode, mode);
   EXPECT_TRUE(s.Played().empty());
   EXPECT_TRUE(s.Boxes().empty());
   EXPECT_FALSE(fs::exists(s.reg));
@@ -79,7 +84,7 @@ TEST(Launcher, RegisterTellsWhatHappened) {
       {bad, {"beep"}, "warning", {"館"}},  // not a game
       {MakeMenu(games / "b", "海", "flow.txt"), {"true"}, "info", {"館", "海"}},
   };
-  LauncherModel l(*s.g.m, s.reg);
+  LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   for (const auto& st : steps) {
     SCOPED_TRACE(st.file.string());
     s.Skip();
@@ -92,7 +97,7 @@ TEST(Launcher, RegisterTellsWhatHappened) {
     EXPECT_EQ(l.selected, 0);
   }
   // Opening again reads what was written.
-  LauncherModel again(*s.g.m, s.reg);
+  LauncherModel again(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   EXPECT_EQ(s.Titles(again), (std::vector<std::string>{"館", "海"}));
   EXPECT_EQ(again.selected, 0);
 
@@ -106,7 +111,7 @@ TEST(Launcher, FullRegistryWarnsWithoutSound) {
   std::string text = "[MENU]\r\nKAZU=99\r\n";
   fs::create_directories(s.reg.parent_path());
   std::ofstream(s.reg, std::ios::binary) << text;
-  LauncherModel l(*s.g.m, s.reg);
+  LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   EXPECT_EQ(l.Titles().size(), 100u);
   s.Skip();
   l.Register(MakeMenu(s.g.dir / "x", "X", "flow.txt"));
@@ -117,7 +122,7 @@ TEST(Launcher, FullRegistryWarnsWithoutSound) {
 TEST(Launcher, RemoveAsksFirst) {
   for (bool answer : {false, true}) {
     Launcher s;
-    LauncherModel l(*s.g.m, s.reg);
+    LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
     for (const char* t : {"一", "二", "三"}) l.Register(MakeMenu(s.g.dir / t, t, "flow.txt"));
     l.selected = 1;
     s.g.host.confirm_answer = answer;
@@ -139,7 +144,7 @@ TEST(Launcher, RemoveAsksFirst) {
   }
   // Removing the only game leaves nothing selected.
   Launcher s;
-  LauncherModel l(*s.g.m, s.reg);
+  LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   l.Register(MakeMenu(s.g.dir / "only", "唯一", "flow.txt"));
   l.Remove();
   EXPECT_TRUE(l.Titles().empty());
@@ -152,29 +157,29 @@ TEST(Launcher, StartHandsTheGameToTheEngine) {
   MakeMenu(game, "森の館", "flow.txt");
   std::ofstream(game / "flow.txt", std::ios::binary) << "#START\r\n&5 = 9\r\nEND\r\n";
   {
-    LauncherModel l(*s.g.m, s.reg);
+    LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
     l.Register(game / "game.vora3");
   }
-  LauncherModel l(*s.g.m, s.reg);
+  LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   s.Skip();
   EXPECT_TRUE(l.ListKey(DialogKey::kEnter));  // Enter in the list starts
   EXPECT_TRUE(l.started());
   EXPECT_EQ(s.Played(), (std::vector<std::string>{"ok"}));
   Engine& m = *s.g.m;
-  EXPECT_EQ(m.mode, kModeFlowStart);
-  EXPECT_EQ(SjisToUtf8(m.game_title), "森の館");
-  EXPECT_EQ(m.game_folder, EngineFolder(game));
-  EXPECT_EQ(ResolvePath(m.start_flow_file), game / "flow.txt");
+  EXPECT_EQ(m.session.mode, kModeFlowStart);
+  EXPECT_EQ(SjisToUtf8(m.session.game.title), "森の館");
+  EXPECT_EQ(m.session.game.folder, EngineFolder(game));
+  EXPECT_EQ(ResolvePath(m.session.game.start_file), game / "flow.txt");
   EXPECT_EQ(SjisToUtf8(m.caption), "森の館 @ Vorane Style.");
   EXPECT_EQ(SjisToUtf8(s.g.host.caption), "森の館 @ Vorane Style.");
   s.g.RunTicks(3);
-  EXPECT_TRUE(m.game_ended) << s.g.ErrorUtf8();
-  EXPECT_EQ(m.flags.num[5], 9);
+  EXPECT_TRUE(m.session.game_ended) << s.g.ErrorUtf8();
+  EXPECT_EQ(m.session.flags.num[5], 9);
 }
 
 TEST(Launcher, Keys) {
   Launcher s;
-  LauncherModel l(*s.g.m, s.reg);
+  LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   l.Register(MakeMenu(s.g.dir / "a", "A", "flow.txt"));
   using R = LauncherModel::KeyReply;
   s.Skip();
@@ -195,7 +200,7 @@ TEST(Launcher, Keys) {
 TEST(Launcher, FailedRegistryWriteIsTold) {
   VTEST_NEEDS_FILE_SIZE_LIMIT();
   Launcher s;
-  LauncherModel l(*s.g.m, s.reg);
+  LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   l.Register(MakeMenu(s.g.dir / "a", "A", "flow.txt"));
   const std::string before = vtest::ReadText(s.reg);
   const fs::path b = MakeMenu(s.g.dir / "b", "B", "flow.txt");

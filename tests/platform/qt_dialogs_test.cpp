@@ -31,6 +31,12 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+// What starting a game does in the engine, as the engine hands it to the model.
+vorane::LauncherModel::StartGame Starter(Engine& m) {
+  return
+      [&m](const vorane::GameRegistry::Start& s) { m.StartGame(s.title, s.start_file, s.folder); };
+}
+
 // A started game whose folder holds the given files (UTF-8, stored as Shift_JIS).
 struct Game {
   explicit Game(const Files& files) {
@@ -45,7 +51,7 @@ struct Game {
     m->Tick();
     const std::string folder = vorane::EngineFolder(dir);
     m->StartGame("T", folder + "flow.txt", folder);
-    m->save_point = {vorane::Utf8ToSjis("▼2026/12/15 12:00:00 : 森"), "flow.txt", "#START"};
+    m->session.save_point = {vorane::Utf8ToSjis("▼2026/12/15 12:00:00 : 森"), "flow.txt", "#START"};
     boxes = host.boxes.size();
   }
   fs::path Save(const std::string& f) const { return dir / "save" / f; }
@@ -135,13 +141,15 @@ void QtDialogsTest::saveLayout() {
   QFETCH(QString, name);
   QFETCH(QRect, geometry);
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}});
-  vorane::SaveDialog d(*g.m, nullptr);
+  vorane::SaveDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::SaveDialog d(d_model, nullptr);
   QCOMPARE(d.findChild<QWidget*>(name)->geometry(), geometry);
 }
 
 void QtDialogsTest::saveLooks() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}});
-  vorane::SaveDialog d(*g.m, nullptr);
+  vorane::SaveDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::SaveDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QCOMPARE(d.size(), QSize(338, 237));
@@ -167,8 +175,9 @@ void QtDialogsTest::saveLooks() {
 
 void QtDialogsTest::saveThreeEnters() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}});
-  g.m->flags.num[1] = 77;
-  vorane::SaveDialog d(*g.m, nullptr);
+  g.m->session.flags.num[1] = 77;
+  vorane::SaveDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::SaveDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   Press(d, Qt::Key_Return);  // moves the focus to "新規保存", presses nothing
@@ -197,7 +206,8 @@ void QtDialogsTest::saveOverwriteQuestion() {
       {{"flow.txt", "#START\r\nEND\r\n"},
        {"save/1.sav", "old"},
        {"save/game.ini", "[MENU]\r\nLIST=1\r\nENTER=1\r\nKAKUNIN=1\r\n[COMMENT]\r\n1=\"前\"\r\n"}});
-  vorane::SaveDialog d(*g.m, nullptr);
+  vorane::SaveDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::SaveDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QVERIFY(Child<QRadioButton>(d, "enter_overwrite")->isChecked());
@@ -247,7 +257,8 @@ void QtDialogsTest::saveClosing() {
   // Esc, "完了" and the close box take the same path.
   for (int way = 0; way < 3; ++way) {
     Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}});
-    vorane::SaveDialog d(*g.m, nullptr);
+    vorane::SaveDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+    vorane::SaveDialog d(d_model, nullptr);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.findChild<QRadioButton*>(radio), Qt::LeftButton);
@@ -269,7 +280,8 @@ void QtDialogsTest::saveClosing() {
 
 void QtDialogsTest::saveInsertAndDoubleClick() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}, {"save/1.sav", "old"}});
-  vorane::SaveDialog d(*g.m, nullptr);
+  vorane::SaveDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::SaveDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   const size_t sounds = g.host.sounds.size();
@@ -306,7 +318,8 @@ void QtDialogsTest::loadStoredSize() {
   QFETCH(QString, ini);
   QFETCH(QSize, size);
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}, {"save/game.ini", ini.toStdString()}});
-  vorane::LoadDialog d(*g.m, nullptr);
+  vorane::LoadDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::LoadDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QCOMPARE(d.size(), size);
@@ -316,7 +329,8 @@ void QtDialogsTest::loadStoredSize() {
 
 void QtDialogsTest::loadResizePlacesThePanel() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}, {"save/1.sav", "x"}});
-  vorane::LoadDialog d(*g.m, nullptr);
+  vorane::LoadDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::LoadDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QCOMPARE(d.windowTitle(), QString::fromStdString("▽ロード◇" + g.dir.string() + "/save\\"));
@@ -341,7 +355,8 @@ void QtDialogsTest::loadResizePlacesThePanel() {
   QVERIFY(!d.isVisible());
   QCOMPARE(g.Ini("LOAD_WIDTH"), std::string("500"));
   QCOMPARE(g.Ini("LOAD_HEIGHT"), std::string("350"));
-  vorane::LoadDialog again(*g.m, nullptr);
+  vorane::LoadDialogModel again_model(g.m->session, g.m->sound, g.m->host());
+  vorane::LoadDialog again(again_model, nullptr);
   QCOMPARE(again.size(), QSize(500, 350));
 }
 
@@ -349,22 +364,24 @@ void QtDialogsTest::loadThenEscapeLoadsNothing() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"},
                {"save/1.sav", "x"},
                {"save/game.ini", "[MENU]\r\nLIST=1\r\n"}});
-  g.m->load_request = {};
-  vorane::LoadDialog d(*g.m, nullptr);
+  g.m->session.load_request = {};
+  vorane::LoadDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::LoadDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   Child<QPushButton>(d, "load")->click();
-  QCOMPARE(g.m->load_request.requested, 1);
+  QCOMPARE(g.m->session.load_request.requested, 1);
   QCOMPARE(Child<QLineEdit>(d, "status_line")->toolTip(), QStringLiteral("読み込み完了"));
   Press(d, Qt::Key_Escape);
   QVERIFY(!d.isVisible());
-  QCOMPARE(g.m->load_request.requested, 0);
+  QCOMPARE(g.m->session.load_request.requested, 0);
 }
 
 void QtDialogsTest::loadThenCloseLoads() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}, {"save/1.sav", "x"}, {"save/2.sav", "x"}});
-  g.m->load_request = {};
-  vorane::LoadDialog d(*g.m, nullptr);
+  g.m->session.load_request = {};
+  vorane::LoadDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::LoadDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   auto* list = Child<QListWidget>(d, "file_list");
@@ -375,51 +392,54 @@ void QtDialogsTest::loadThenCloseLoads() {
   QCOMPARE(Child<QLineEdit>(d, "status_line")->toolTip(), QStringLiteral("1 NO COMMENT."));
   Child<QPushButton>(d, "load")->click();
   Child<QPushButton>(d, "cancel")->click();  // withdrawn, the dialog stays
-  QCOMPARE(g.m->load_request.requested, 0);
+  QCOMPARE(g.m->session.load_request.requested, 0);
   QVERIFY(d.isVisible());
   QCOMPARE(Child<QLineEdit>(d, "status_line")->text(),
            QStringLiteral("データ読み込みをキャンセルしました."));
   Child<QPushButton>(d, "load")->click();
   Child<QPushButton>(d, "close")->click();
   QVERIFY(!d.isVisible());
-  QCOMPARE(g.m->load_request.requested, 1);
-  QCOMPARE(vorane::ResolvePath(g.m->load_request.path), g.Save("1.sav"));
+  QCOMPARE(g.m->session.load_request.requested, 1);
+  QCOMPARE(vorane::ResolvePath(g.m->session.load_request.path), g.Save("1.sav"));
 }
 
 void QtDialogsTest::loadTwoEnters() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"},
                {"save/3.sav", "x"},
                {"save/game.ini", "[MENU]\r\nLIST=3\r\n"}});
-  g.m->load_request = {};
-  vorane::LoadDialog d(*g.m, nullptr);
+  g.m->session.load_request = {};
+  vorane::LoadDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::LoadDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   Press(d, Qt::Key_Return);  // requests the load, focus to "完了"
-  QCOMPARE(g.m->load_request.requested, 1);
+  QCOMPARE(g.m->session.load_request.requested, 1);
   QCOMPARE(d.focusWidget(), Child<QPushButton>(d, "close"));
   QCOMPARE(Child<QLineEdit>(d, "status_line")->text(),
            QStringLiteral(" [ 3.sav ] ... < ファイルロード > 完了しました."));
   Press(d, Qt::Key_Return);  // presses "完了"
   QVERIFY(!d.isVisible());
-  QCOMPARE(g.m->load_request.requested, 1);
-  QCOMPARE(vorane::ResolvePath(g.m->load_request.path), g.Save("3.sav"));
+  QCOMPARE(g.m->session.load_request.requested, 1);
+  QCOMPARE(vorane::ResolvePath(g.m->session.load_request.path), g.Save("3.sav"));
 }
 
 void QtDialogsTest::loadDisabledWithoutSaves() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}});
-  vorane::LoadDialog d(*g.m, nullptr);
+  vorane::LoadDialogModel d_model(g.m->session, g.m->sound, g.m->host());
+  vorane::LoadDialog d(d_model, nullptr);
   QVERIFY(!Child<QPushButton>(d, "load")->isEnabled());
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   Press(d, Qt::Key_Return);
   QCOMPARE(Child<QLineEdit>(d, "status_line")->text(),
            QStringLiteral("< ロードできません > 読み込み対象ファイルを選択して下さい."));
-  QCOMPARE(g.m->load_request.requested, 0);
+  QCOMPARE(g.m->session.load_request.requested, 0);
 }
 
 void QtDialogsTest::launcherLayoutAndFileDialog() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"}});
-  vorane::LauncherDialog d(*g.m, g.dir / "vorane.ini", nullptr);
+  vorane::LauncherModel d_model(g.m->sound, g.m->host(), g.dir / "vorane.ini", Starter(*g.m));
+  vorane::LauncherDialog d(d_model, nullptr);
   QCOMPARE(d.windowTitle(), QStringLiteral("起動ゲームを選択、開始してください。"));
   QCOMPARE(d.size(), QSize(250, 150));
   QCOMPARE(d.minimumSize(), d.maximumSize());
@@ -454,7 +474,8 @@ void QtDialogsTest::launcherRegisterRemoveStart() {
                {"a/game.vora3", "[GAME]\r\nTITLE=館\r\nYSTART=flow.txt\r\n"},
                {"a/flow.txt", "#START\r\nEND\r\n"},
                {"b/game.vora3", "[GAME]\r\nTITLE=海\r\nYSTART=flow.txt\r\n"}});
-  vorane::LauncherDialog d(*g.m, g.dir / "vorane.ini", nullptr);
+  vorane::LauncherModel d_model(g.m->sound, g.m->host(), g.dir / "vorane.ini", Starter(*g.m));
+  vorane::LauncherDialog d(d_model, nullptr);
   std::vector<fs::path> offered = {g.dir / "b" / "game.vora3", g.dir / "a" / "game.vora3"};
   int asked = 0;
   d.SetFileChooser([&](QWidget*) -> std::optional<fs::path> {
@@ -489,21 +510,23 @@ void QtDialogsTest::launcherRegisterRemoveStart() {
   Press(d, Qt::Key_Return);  // Enter in the list starts 館
   QVERIFY(!d.isVisible());
   QCOMPARE(d.result(), int(QDialog::Accepted));
-  QCOMPARE(g.m->mode, int(vorane::kModeFlowStart));
+  QCOMPARE(g.m->session.mode, int(vorane::kModeFlowStart));
   QCOMPARE(vorane::SjisToUtf8(g.m->caption), std::string("館 @ Vorane Style."));
-  QCOMPARE(g.m->game_folder, vorane::EngineFolder(g.dir / "a"));
+  QCOMPARE(g.m->session.game.folder, vorane::EngineFolder(g.dir / "a"));
 }
 
 void QtDialogsTest::launcherEscapeStartsNothing() {
   Game g(Files{{"flow.txt", "#START\r\nEND\r\n"},
                {"a/game.vora3", "[GAME]\r\nTITLE=館\r\nYSTART=flow.txt\r\n"}});
   {
-    vorane::LauncherDialog d(*g.m, g.dir / "vorane.ini", nullptr);
+    vorane::LauncherModel d_model(g.m->sound, g.m->host(), g.dir / "vorane.ini", Starter(*g.m));
+    vorane::LauncherDialog d(d_model, nullptr);
     d.model().Register(g.dir / "a" / "game.vora3");
   }
-  const std::string title = g.m->game_title;
+  const std::string title = g.m->session.game.title;
   for (int way = 0; way < 3; ++way) {
-    vorane::LauncherDialog d(*g.m, g.dir / "vorane.ini", nullptr);
+    vorane::LauncherModel d_model(g.m->sound, g.m->host(), g.dir / "vorane.ini", Starter(*g.m));
+    vorane::LauncherDialog d(d_model, nullptr);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(Child<QListWidget>(d, "game_list")->currentRow(), 0);
@@ -516,7 +539,7 @@ void QtDialogsTest::launcherEscapeStartsNothing() {
       d.close();
     QVERIFY(!d.isVisible());
     QVERIFY(!d.model().started());
-    QCOMPARE(g.m->game_title, title);
+    QCOMPARE(g.m->session.game.title, title);
     std::vector<std::string> played;
     for (size_t i = sounds; i < g.host.sounds.size(); ++i) played.push_back(g.host.sounds[i].item);
     QCOMPARE(played, way == 0 ? std::vector<std::string>{"beep"} : std::vector<std::string>{});
@@ -540,10 +563,12 @@ void QtDialogsTest::launcherTellsLongTitlesApart() {
         "\r\nYSTART=flow.txt\r\n";
   Game g(files);
   {
-    vorane::LauncherDialog d(*g.m, g.dir / "vorane.ini", nullptr);
+    vorane::LauncherModel d_model(g.m->sound, g.m->host(), g.dir / "vorane.ini", Starter(*g.m));
+    vorane::LauncherDialog d(d_model, nullptr);
     for (int k = 0; k < kGames; ++k) d.model().Register(g.dir / folder(k) / "game.vora3");
   }
-  vorane::LauncherDialog d(*g.m, g.dir / "vorane.ini", nullptr);
+  vorane::LauncherModel d_model(g.m->sound, g.m->host(), g.dir / "vorane.ini", Starter(*g.m));
+  vorane::LauncherDialog d(d_model, nullptr);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QCOMPARE(d.size(), QSize(250, 150));

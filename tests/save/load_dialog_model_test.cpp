@@ -50,7 +50,7 @@ const vtest::Files kTwoSaves = {
 
 TEST(LoadDialog, Opening) {
   LoadGame empty;
-  LoadDialogModel e(*empty.g.m);
+  LoadDialogModel e(empty.g.m->session, empty.g.m->sound, empty.g.m->host());
   EXPECT_TRUE(e.items().empty());
   EXPECT_FALSE(e.load_enabled());
   EXPECT_EQ(e.selected(), -1);
@@ -60,10 +60,10 @@ TEST(LoadDialog, Opening) {
   e.Load();
   EXPECT_EQ(empty.Played(), (std::vector<std::string>{"ng"}));
   EXPECT_EQ(U(e.status()), "< ロードできません > 読み込み対象ファイルを選択して下さい.");
-  EXPECT_EQ(empty.g.m->load_request.requested, 0);
+  EXPECT_EQ(empty.g.m->session.load_request.requested, 0);
 
   LoadGame two(kTwoSaves);
-  LoadDialogModel d(*two.g.m);
+  LoadDialogModel d(two.g.m->session, two.g.m->sound, two.g.m->host());
   EXPECT_TRUE(d.load_enabled());
   ASSERT_EQ(d.items().size(), 2u);
   EXPECT_EQ(U(d.ItemText(0)), "2 二番目");
@@ -85,16 +85,16 @@ TEST(LoadDialog, SizeFromGameIni) {
   };
   for (const auto& c : cases) {
     LoadGame s(vtest::Files{{"save/game.ini", c.ini}});
-    LoadDialogModel d(*s.g.m);
+    LoadDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
     EXPECT_EQ(d.width(), c.width) << c.ini;
     EXPECT_EQ(d.height(), c.height) << c.ini;
   }
   LoadGame s;
-  LoadDialogModel d(*s.g.m);
+  LoadDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
   d.Close(333, 222);
   EXPECT_EQ(s.IniValue("LOAD_WIDTH"), "333");
   EXPECT_EQ(s.IniValue("LOAD_HEIGHT"), "222");
-  LoadDialogModel again(*s.g.m);
+  LoadDialogModel again(s.g.m->session, s.g.m->sound, s.g.m->host());
   EXPECT_EQ(again.width(), 333);
   EXPECT_EQ(again.height(), 222);
 }
@@ -170,7 +170,7 @@ TEST(LoadDialog, Actions) {
     SCOPED_TRACE(c.name);
     LoadGame s(kTwoSaves);
     s.g.host.confirm_answer = c.answer;
-    LoadDialogModel d(*s.g.m);
+    LoadDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
     s.Played();
     bool closes = false;
     for (Action a : c.actions) {
@@ -198,7 +198,7 @@ TEST(LoadDialog, Actions) {
           break;
       }
     }
-    EXPECT_EQ(s.g.m->load_request.requested, c.requested);
+    EXPECT_EQ(s.g.m->session.load_request.requested, c.requested);
     EXPECT_EQ(closes, c.closes);
     EXPECT_EQ(s.Played(), c.sounds);
     std::string status = c.status;
@@ -206,14 +206,14 @@ TEST(LoadDialog, Actions) {
     EXPECT_EQ(U(d.status()), status);
     EXPECT_EQ(U(d.hint()), c.hint);
     if (c.requested) {
-      EXPECT_EQ(ResolvePath(s.g.m->load_request.path), s.g.dir / "save" / "2.sav");
+      EXPECT_EQ(ResolvePath(s.g.m->session.load_request.path), s.g.dir / "save" / "2.sav");
     }
   }
 }
 
 TEST(LoadDialog, FocusAndQuestion) {
   LoadGame s(kTwoSaves);
-  LoadDialogModel d(*s.g.m);
+  LoadDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
   d.Click(0);
   d.Load();
   EXPECT_EQ(d.TakeFocusRequest(), LoadDialogModel::Focus::kClose);
@@ -236,7 +236,7 @@ TEST(LoadDialog, FailedSizeWriteIsTold) {
   std::string ini = "[COMMENT]\r\n";
   for (int i = 0; i < 100; ++i) ini += std::to_string(i) + "=\"a comment\"\r\n";
   LoadGame s(vtest::Files{{"save/game.ini", ini}});
-  LoadDialogModel d(*s.g.m);
+  LoadDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
   const size_t boxes = s.g.host.boxes.size();
   {
     vtest::FileSizeLimit full_disk(200);
@@ -255,40 +255,40 @@ TEST(LoadDialog, SaveChangeLoadRestoresEverything) {
                                  {"second.txt", "#RESUME\r\n&3 = &1 + 1\r\nEND\r\n"}},
                     "saveload");
   Engine& m = *g.m;
-  m.save_point = {"c", "second.txt", "#RESUME"};
+  m.session.save_point = {"c", "second.txt", "#RESUME"};
   for (int i = 1; i <= 256; ++i) {
-    m.flags.num[static_cast<size_t>(i)] = i * 1000 - 7;
-    m.flags.str[static_cast<size_t>(i)] = Utf8ToSjis("文字" + std::to_string(i));
+    m.session.flags.num[static_cast<size_t>(i)] = i * 1000 - 7;
+    m.session.flags.str[static_cast<size_t>(i)] = Utf8ToSjis("文字" + std::to_string(i));
   }
-  m.flags.num[256] = -1;
+  m.session.flags.num[256] = -1;
   {
-    SaveDialogModel save(m);
+    SaveDialogModel save(m.session, m.sound, m.host());
     save.NewSave();
     save.Close();
   }
   for (int i = 1; i <= 256; ++i) {
-    m.flags.num[static_cast<size_t>(i)] = 0;
-    m.flags.str[static_cast<size_t>(i)] = "changed";
+    m.session.flags.num[static_cast<size_t>(i)] = 0;
+    m.session.flags.str[static_cast<size_t>(i)] = "changed";
   }
-  m.load_request = {};
+  m.session.load_request = {};
   {
-    LoadDialogModel load(m);
+    LoadDialogModel load(m.session, m.sound, m.host());
     EXPECT_EQ(load.selected(), 0);  // the file saved last, by LIST
     load.Load();
     load.Close(load.width(), load.height());
   }
-  ASSERT_EQ(m.load_request.requested, 1);
-  ASSERT_TRUE(m.LoadSaveFile(m.load_request.path));
+  ASSERT_EQ(m.session.load_request.requested, 1);
+  ASSERT_TRUE(m.LoadSaveFile(m.session.load_request.path));
   for (int i = 1; i <= 255; ++i) {
-    EXPECT_EQ(m.flags.num[static_cast<size_t>(i)], i * 1000 - 7) << i;
-    EXPECT_EQ(U(m.flags.str[static_cast<size_t>(i)]), "文字" + std::to_string(i)) << i;
+    EXPECT_EQ(m.session.flags.num[static_cast<size_t>(i)], i * 1000 - 7) << i;
+    EXPECT_EQ(U(m.session.flags.str[static_cast<size_t>(i)]), "文字" + std::to_string(i)) << i;
   }
-  EXPECT_EQ(m.flags.num[256], -1);
-  EXPECT_EQ(m.flow->start_label, "#RESUME");
-  EXPECT_EQ(ResolvePath(m.flow->script.path()), g.dir / "second.txt");
+  EXPECT_EQ(m.session.flags.num[256], -1);
+  EXPECT_EQ(m.flow.start_label, "#RESUME");
+  EXPECT_EQ(ResolvePath(m.flow.script.path()), g.dir / "second.txt");
   g.RunTicks(5);
-  EXPECT_TRUE(m.game_ended) << g.ErrorUtf8();
-  EXPECT_EQ(m.flags.num[3], 1000 - 7 + 1);  // ran on from #RESUME
+  EXPECT_TRUE(m.session.game_ended) << g.ErrorUtf8();
+  EXPECT_EQ(m.session.flags.num[3], 1000 - 7 + 1);  // ran on from #RESUME
 }
 
 }  // namespace

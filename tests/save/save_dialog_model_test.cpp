@@ -28,9 +28,10 @@ std::string U(const std::string& sjis) {
 // A started game whose save folder holds the given files (UTF-8 contents).
 struct SaveGame {
   explicit SaveGame(vtest::Files files = {}) : g(WithFlow(std::move(files)), "savedlg") {
-    g.m->save_point = {Utf8ToSjis("▼2026/12/15 12:00:00 : 森の入口"), "flow.txt", "#RESUME"};
-    g.m->flags.num[1] = 41;
-    g.m->flags.str[1] = Utf8ToSjis("保存した");
+    g.m->session.save_point = {Utf8ToSjis("▼2026/12/15 12:00:00 : 森の入口"), "flow.txt",
+                               "#RESUME"};
+    g.m->session.flags.num[1] = 41;
+    g.m->session.flags.str[1] = Utf8ToSjis("保存した");
   }
   static vtest::Files WithFlow(vtest::Files files) {
     files["flow.txt"] = "#START\r\nEND\r\n#RESUME\r\nEND\r\n";
@@ -113,7 +114,7 @@ TEST(SaveDialog, OpeningShowsTheListAndTheStoredSettings) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SaveGame s(c.files);
-    SaveDialogModel d(*s.g.m);
+    SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
     EXPECT_EQ(s.Items(d), c.items);
     EXPECT_EQ(d.selected, c.selected);
     EXPECT_EQ(d.enter_choice, c.enter);
@@ -138,7 +139,7 @@ TEST(SaveDialog, NewSaveWritesTheNextFileAndRecordsIt) {
     vtest::Files files;
     for (const char* f : c.present) files[std::string("save/") + f] = "old";
     SaveGame s(files);
-    SaveDialogModel d(*s.g.m);
+    SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
     d.comment = Utf8ToSjis(" 空白つき ");
     s.Skip();
     d.NewSave();
@@ -170,7 +171,7 @@ TEST(SaveDialog, NewSaveWritesTheNextFileAndRecordsIt) {
 TEST(SaveDialog, NewSaveKeepsTheStoredSettings) {
   SaveGame s(
       vtest::Files{{"save/1.sav", "x"}, {"save/game.ini", "[MENU]\r\nENTER=2\r\nKAKUNIN=0\r\n"}});
-  SaveDialogModel d(*s.g.m);
+  SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
   EXPECT_EQ(d.enter_choice, SaveDialogModel::kEnterNoSave);
   EXPECT_FALSE(d.confirm_overwrite);
   d.NewSave();
@@ -229,7 +230,7 @@ TEST(SaveDialog, OverwriteAndDoubleClick) {
         vtest::Files{{"save/1.sav", "one"},
                      {"save/2.sav", "two"},
                      {"save/game.ini", "[COMMENT]\r\n2=\"前のセーブ\"\r\n[MENU]\r\nLIST=1\r\n"}});
-    SaveDialogModel d(*s.g.m);
+    SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
     d.selected = c.select ? 0 : -1;  // item 0 is 2.sav
     d.confirm_overwrite = c.confirm_box;
     s.g.host.confirm_answer = c.answer;
@@ -274,7 +275,7 @@ TEST(SaveDialog, EnterMovesTheFocusAsTheRadioGroupSays) {
   };
   for (const auto& c : cases) {
     SaveGame s(c.saves ? vtest::Files{{"save/1.sav", "x"}} : vtest::Files{});
-    SaveDialogModel d(*s.g.m);
+    SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
     d.enter_choice = c.choice;
     s.Skip();
     EXPECT_FALSE(d.WindowKey(DialogKey::kEnter));
@@ -288,7 +289,7 @@ TEST(SaveDialog, EnterMovesTheFocusAsTheRadioGroupSays) {
 
 TEST(SaveDialog, ThreeEntersSaveAndClose) {
   SaveGame s;
-  SaveDialogModel d(*s.g.m);
+  SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
   d.WindowKey(DialogKey::kEnter);  // focus to "新規保存"
   ASSERT_EQ(d.TakeFocusRequest(), SaveDialogModel::Focus::kNewSave);
   d.NewSave();  // the second Enter presses the focused button
@@ -303,7 +304,7 @@ TEST(SaveDialog, ThreeEntersSaveAndClose) {
 
   // Started with the mouse, the focus stays where it is after a save.
   SaveGame t;
-  SaveDialogModel e(*t.g.m);
+  SaveDialogModel e(t.g.m->session, t.g.m->sound, t.g.m->host());
   e.NewSave();
   EXPECT_EQ(e.TakeFocusRequest(), SaveDialogModel::Focus::kUnchanged);
 }
@@ -311,7 +312,7 @@ TEST(SaveDialog, ThreeEntersSaveAndClose) {
 TEST(SaveDialog, OtherKeys) {
   SaveGame s(
       vtest::Files{{"save/1.sav", "one"}, {"save/game.ini", "[MENU]\r\nLIST=1\r\nKAKUNIN=0\r\n"}});
-  SaveDialogModel d(*s.g.m);
+  SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
   d.WindowKey(DialogKey::kEnter);
   EXPECT_TRUE(d.keyboard());
   EXPECT_FALSE(d.WindowKey(DialogKey::kOther));
@@ -349,7 +350,7 @@ TEST(SaveDialog, ClosingAsksWhenNothingWasSaved) {
   };
   for (const auto& c : cases) {
     SaveGame s;
-    SaveDialogModel d(*s.g.m);
+    SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
     d.enter_choice = c.choice;
     if (c.save_first) d.NewSave();
     s.g.host.confirm_answer = c.answer;
@@ -372,7 +373,7 @@ TEST(SaveDialog, FailedSaveKeepsTheOldFileAndTells) {
   VTEST_NEEDS_FILE_SIZE_LIMIT();
   SaveGame s(
       vtest::Files{{"save/1.sav", "the old save"}, {"save/game.ini", "[MENU]\r\nLIST=1\r\n"}});
-  SaveDialogModel d(*s.g.m);
+  SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
   d.confirm_overwrite = false;
   const std::string ini_before = ReadBytes(s.Save("game.ini"));
   s.Skip();
@@ -403,7 +404,7 @@ TEST(SaveDialog, FailedGameIniKeepsTheOldOneAndTells) {
   for (int i = 100; i < 700; ++i) ini += std::to_string(i) + "=\"old comment\"\r\n";
   ini += "[MENU]\r\nLIST=1\r\n";
   SaveGame s(vtest::Files{{"save/1.sav", "x"}, {"save/game.ini", ini}});
-  SaveDialogModel d(*s.g.m);
+  SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
   const std::string ini_before = ReadBytes(s.Save("game.ini"));
   ASSERT_GT(ini_before.size(), 8000u);
   s.Skip();

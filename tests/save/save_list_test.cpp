@@ -8,6 +8,7 @@
 #include "base/ini.h"
 #include "base/paths.h"
 #include "base/sjis.h"
+#include "save/storage_place.h"
 #include "tests/support/game.h"
 
 namespace vorane {
@@ -40,7 +41,7 @@ TEST(SaveList, ShownReversedWithComments) {
   for (const char* f : {"1.sav", "2.sav", "10.sav", "3.SAV", "a.sav"})
     std::ofstream(dir / "save" / f) << "x";
   fs::create_directories(dir / "save" / "x.sav");  // a folder is no save file
-  const std::string game = EngineFolder(dir);
+  const std::string game = InGameSaveFolder(EngineFolder(dir));
 
   std::vector<SaveEntry> shown = ShownSaves(game);
   std::vector<std::string> items;
@@ -48,7 +49,7 @@ TEST(SaveList, ShownReversedWithComments) {
   EXPECT_EQ(items, (std::vector<std::string>{"a NO COMMENT.", "10  ten ", "3 NO COMMENT.", "2 two",
                                              "1 NO COMMENT."}));
   ASSERT_EQ(shown.size(), 5u);
-  EXPECT_EQ(shown[2].path, SaveFolderOf(game) + "3.SAV");
+  EXPECT_EQ(shown[2].path, game + "3.SAV");
   EXPECT_EQ(ResolvePath(shown[2].path), dir / "save" / "3.SAV");
   EXPECT_EQ(ListSaves(game).front().name, "1");
   EXPECT_EQ(FindListed(shown, ReadSaveSettings(game).list), 2);
@@ -87,7 +88,7 @@ TEST(SaveList, NextNewSaveNumber) {
     fs::path dir = vtest::MakeFolder("nextsave", {});
     fs::create_directories(dir / "save");
     for (const char* f : c.files) std::ofstream(dir / "save" / f) << "x";
-    const std::string game = EngineFolder(dir);
+    const std::string game = InGameSaveFolder(EngineFolder(dir));
     EXPECT_EQ(NextNewSaveNumber(game, static_cast<int>(ListSaves(game).size())), c.expected)
         << c.files.size() << " files";
   }
@@ -95,7 +96,7 @@ TEST(SaveList, NextNewSaveNumber) {
   fs::path dir = vtest::MakeFolder("nextsave-folder", {});
   std::ofstream((fs::create_directories(dir / "save"), dir / "save" / "1.sav")) << "x";
   fs::create_directories(dir / "save" / "2.sav");
-  EXPECT_EQ(NextNewSaveNumber(EngineFolder(dir), 1), 3);
+  EXPECT_EQ(NextNewSaveNumber(InGameSaveFolder(EngineFolder(dir)), 1), 3);
 }
 
 TEST(SaveList, StoredSettings) {
@@ -114,7 +115,7 @@ TEST(SaveList, StoredSettings) {
     vtest::Files files;
     if (c.ini) files["save/game.ini"] = c.ini;
     fs::path dir = vtest::MakeFolder("settings", files);
-    SaveSettings s = ReadSaveSettings(EngineFolder(dir));
+    SaveSettings s = ReadSaveSettings(InGameSaveFolder(EngineFolder(dir)));
     SCOPED_TRACE(c.ini ? c.ini : "(no game.ini)");
     EXPECT_EQ(s.list, c.expected.list);
     EXPECT_EQ(s.enter, c.expected.enter);
@@ -126,7 +127,7 @@ TEST(SaveList, StoredSettings) {
 
 TEST(SaveList, WritesKeepOtherKeysAndQuoteComments) {
   fs::path dir = vtest::MakeFolder("writes", {{"save/game.ini", "[OTHER]\r\nKEEP=1\r\n"}});
-  const std::string game = EngineFolder(dir);
+  const std::string game = InGameSaveFolder(EngineFolder(dir));
   ASSERT_TRUE(RecordSave(game, "2", Utf8ToSjis(" 先頭と末尾に空白 "), 1, false));
   ASSERT_TRUE(WriteLoadDialogSize(game, 300, 250));
   ASSERT_TRUE(WriteSaveDialogSettings(game, 2, true));
@@ -145,7 +146,7 @@ TEST(SaveList, WritesKeepOtherKeysAndQuoteComments) {
 
   // Without a save folder the writes make it.
   fs::path fresh = vtest::MakeFolder("writes-fresh", {});
-  EXPECT_TRUE(WriteSaveDialogSettings(EngineFolder(fresh), 0, true));
+  EXPECT_TRUE(WriteSaveDialogSettings(InGameSaveFolder(EngineFolder(fresh)), 0, true));
   EXPECT_TRUE(fs::is_regular_file(fresh / "save" / "game.ini"));
 }
 

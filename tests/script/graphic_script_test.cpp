@@ -36,8 +36,8 @@ class GraphicScriptTest : public ::testing::Test {
     e->RunTicks(200);
   }
   std::string Error() { return e->ErrorUtf8(); }
-  std::string Path() { return e->m->graphic->script.path(); }
-  int Var(int i) { return e->m->graphic->vars[static_cast<size_t>(i)]; }
+  std::string Path() { return e->m->graphic.script.path(); }
+  int Var(int i) { return e->m->graphic.vars[static_cast<size_t>(i)]; }
   std::unique_ptr<vtest::TestGame> e;
 };
 
@@ -55,7 +55,7 @@ TEST_F(GraphicScriptTest, ExpressionsAndVariables) {
       "}\r\n",
       ",10,20");
   EXPECT_EQ(e->m->reports, 1) << Error();
-  EXPECT_TRUE(e->m->game_ended) << Error();
+  EXPECT_TRUE(e->m->session.game_ended) << Error();
   EXPECT_EQ(Var(1), 20);
   EXPECT_EQ(Var(2), -3);
   EXPECT_EQ(Var(3), 10);
@@ -90,7 +90,7 @@ TEST_F(GraphicScriptTest, Blocks) {
       "  }\r\n"
       "}\r\n"
       "}\r\n");
-  EXPECT_TRUE(e->m->game_ended) << Error();
+  EXPECT_TRUE(e->m->session.game_ended) << Error();
   EXPECT_EQ(Var(1), 3);
   EXPECT_EQ(Var(2), 4);  // rounds 1 and 3
   EXPECT_EQ(Var(3), 2);

@@ -19,11 +19,11 @@ Plane Ramp(int w, int h) {
 }
 
 TEST(PlacePicture, ClipsToTheHoldingPlane) {
-  Plane hozi(1280, 960);
-  PlacePicture(Ramp(2000, 100), hozi, -100, 0, false);
-  EXPECT_EQ(hozi.At(0, 0)[0], 100);             // source column 100
-  EXPECT_EQ(hozi.At(1279, 99)[0], 1379 % 251);  // source column 1379
-  EXPECT_EQ(hozi.At(0, 100)[2], 0);             // below the picture: untouched
+  Plane holding(1280, 960);
+  PlacePicture(Ramp(2000, 100), holding, -100, 0, false);
+  EXPECT_EQ(holding.At(0, 0)[0], 100);             // source column 100
+  EXPECT_EQ(holding.At(1279, 99)[0], 1379 % 251);  // source column 1379
+  EXPECT_EQ(holding.At(0, 100)[2], 0);             // below the picture: untouched
   Plane untouched(1280, 960);
   Plane h2(1280, 960);
   PlacePicture(Ramp(10, 10), h2, 1280, 0, false);
@@ -36,13 +36,13 @@ TEST(PlacePicture, KeyComesFromThePicturesOwnFirstPixel) {
   Plane pic(4, 1);
   const uint8_t px[4][3] = {{1, 2, 3}, {3, 2, 1}, {6, 1, 1}, {9, 9, 9}};
   for (int x = 0; x < 4; ++x) std::copy(px[x], px[x] + 3, pic.At(x, 0));
-  Plane hozi(1280, 960);
-  std::fill(hozi.px.begin(), hozi.px.end(), 50);
+  Plane holding(1280, 960);
+  std::fill(holding.px.begin(), holding.px.end(), 50);
   // x = -1 clips pixel (0, 0) away, yet its product (6) is still the key.
-  PlacePicture(pic, hozi, -1, 0, true);
-  EXPECT_EQ(hozi.At(0, 0)[0], 50);  // (3, 2, 1): product 6, skipped
-  EXPECT_EQ(hozi.At(1, 0)[0], 50);  // (6, 1, 1): product 6, skipped
-  EXPECT_EQ(hozi.At(2, 0)[0], 9);
+  PlacePicture(pic, holding, -1, 0, true);
+  EXPECT_EQ(holding.At(0, 0)[0], 50);  // (3, 2, 1): product 6, skipped
+  EXPECT_EQ(holding.At(1, 0)[0], 50);  // (6, 1, 1): product 6, skipped
+  EXPECT_EQ(holding.At(2, 0)[0], 9);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ Outcome PlayFile(const fs::path& file, const std::string& scene_line, const std:
   fs::copy_file(file, e.dir / ("file" + file.extension().string()));
   e.RunTicks(5);
   const std::string err = e.ErrorUtf8();
-  if (e.m->game_ended) return Outcome::kPlayed;
+  if (e.m->session.game_ended) return Outcome::kPlayed;
   EXPECT_GE(err.size(), refusal.size()) << file;
   if (err.size() >= refusal.size()) {
     EXPECT_EQ(err.substr(err.size() - refusal.size()), refusal) << file;

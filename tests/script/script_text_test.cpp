@@ -121,7 +121,6 @@ TEST(ScriptText, ErrorShapes) {
   EXPECT_EQ(LabelError("f", "#L", "m"), "f\n#L\n\nm");
   EXPECT_EQ(SpacedLineError("f", 12, "m"), SJ("f\n12 行\n\nm"));
   EXPECT_EQ(FileError("p"), SJ("p\n\nファイルが見つかりません."));
-  EXPECT_EQ(SystemFileBoxText("p"), SJ("システムファイル\n\rp\n\rが見つかりません."));
 }
 
 TEST(ScriptText, LabelsAndArguments) {
@@ -145,11 +144,11 @@ TEST(ScriptText, ReadFileKeepsPathAndReportsMissing) {
   ScriptText s;
   std::string path = EngineFolder(dir) + "A.TXT";
   std::string error;
-  EXPECT_TRUE(s.ReadScriptFile(path, &error));
+  EXPECT_TRUE(s.ReadScriptFile(DiskReader(), path, &error));
   EXPECT_EQ(s.LineCount(), 2);
   s.SetLine(0, "@WIN,1");
   EXPECT_EQ(s.FieldsOf(0)[0], "@WIN");  // a changed line is split afresh
-  EXPECT_FALSE(s.ReadScriptFile(path + "x", &error));
+  EXPECT_FALSE(s.ReadScriptFile(DiskReader(), path + "x", &error));
   EXPECT_EQ(s.LineCount(), 0);
   EXPECT_EQ(error, FileError(path + "x"));
 }

@@ -24,12 +24,12 @@ class ChoiceMenuTest : public ::testing::Test {
   }
   std::vector<std::string> Captions() {
     std::vector<std::string> out;
-    for (const auto& c : e->m->choices->ShownCaptions()) out.push_back(SjisToUtf8(c));
+    for (const auto& c : e->m->choices.ShownCaptions()) out.push_back(SjisToUtf8(c));
     return out;
   }
   void Answer(const std::string& text) {
-    e->m->choices->TypeText(Utf8ToSjis(text));
-    e->m->choices->PressKey("enter");
+    e->m->choices.TypeText(Utf8ToSjis(text));
+    e->m->choices.PressKey("enter");
   }
   std::string LastSound() { return e->host.sounds.back().item; }
   std::unique_ptr<vtest::TestGame> e;
@@ -38,12 +38,12 @@ class ChoiceMenuTest : public ::testing::Test {
 TEST_F(ChoiceMenuTest, ParsesTheThreeKindsOfChoice) {
   Play("#,3,はい\r\n$,7,ひみつ,20,#KW\r\n#5,5,いいえ\r\n!,3,なまえ,8\r\nx,ignored\r\n}\r\n",
        "#KW\r\nねこ\r\n}\r\n");
-  EXPECT_EQ(e->m->choices->state, ChoiceMenu::kWaiting) << e->ErrorUtf8();
+  EXPECT_EQ(e->m->choices.state, ChoiceMenu::kWaiting) << e->ErrorUtf8();
   EXPECT_EQ(Captions(), (std::vector<std::string>{"１：はい", "２：いいえ", "◆：なまえ"}));
-  EXPECT_EQ(e->m->choices->number_count, 2);
-  EXPECT_EQ(e->m->choices->choices[2].caption, "MADA");
-  EXPECT_EQ(e->m->choices->choices[2].keys[1], Utf8ToSjis("ねこ"));
-  EXPECT_EQ(e->m->flow->script.cursor, 9);  // the line after "}"
+  EXPECT_EQ(e->m->choices.number_count, 2);
+  EXPECT_EQ(e->m->choices.choices[2].caption, "MADA");
+  EXPECT_EQ(e->m->choices.choices[2].keys[1], Utf8ToSjis("ねこ"));
+  EXPECT_EQ(e->m->flow.script.cursor, 9);  // the line after "}"
 }
 
 TEST_F(ChoiceMenuTest, ParseFailures) {
@@ -61,11 +61,11 @@ TEST_F(ChoiceMenuTest, ParseFailures) {
   };
   for (const auto& c : cases) {
     Play(c.block, c.keywords);
-    const std::string& path = e->m->flow->script.path();
+    const std::string& path = e->m->flow.script.path();
     std::string err = e->ErrorUtf8();
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(err.rfind(SjisToUtf8(path), 0), 0u) << err;
-    EXPECT_EQ(e->m->choices->state, ChoiceMenu::kIdle);
+    EXPECT_EQ(e->m->choices.state, ChoiceMenu::kIdle);
   }
 }
 
@@ -77,7 +77,7 @@ TEST_F(ChoiceMenuTest, KeywordSectionLimits) {
   };
   for (int n : {30, 31}) {
     Play("$,1,a,20,#KW\r\n}\r\n", section(n));
-    EXPECT_EQ(e->m->choices->state, ChoiceMenu::kWaiting) << n << " " << e->ErrorUtf8();
+    EXPECT_EQ(e->m->choices.state, ChoiceMenu::kWaiting) << n << " " << e->ErrorUtf8();
   }
   Play("$,1,a,20,#KW\r\n}\r\n", section(32));
   EXPECT_NE(e->ErrorUtf8().find("キーワードに定義できる数の上限をこえています."),
@@ -112,14 +112,14 @@ TEST_F(ChoiceMenuTest, TypedAnswers) {
     for (const auto& t : c.typed) Answer(t);
     EXPECT_EQ(LastSound(), c.sound) << c.typed[0];
     e->RunTicks(3);
-    EXPECT_EQ(e->m->flags.num[1], c.flag1) << c.typed[0];
-    EXPECT_EQ(SjisToUtf8(e->m->flags.str[3]), c.string3) << c.typed[0];
+    EXPECT_EQ(e->m->session.flags.num[1], c.flag1) << c.typed[0];
+    EXPECT_EQ(SjisToUtf8(e->m->session.flags.str[3]), c.string3) << c.typed[0];
   }
 }
 
 TEST_F(ChoiceMenuTest, EnterOnEmptyOrRefusedTextEmptiesTheBox) {
   Play("#,1,a\r\n}\r\n");
-  ChoiceMenu& s = *e->m->choices;
+  ChoiceMenu& s = e->m->choices;
   s.PressKey("enter");
   EXPECT_EQ(s.box_text, "");
   EXPECT_EQ(s.state, ChoiceMenu::kWaiting);
@@ -132,7 +132,7 @@ TEST_F(ChoiceMenuTest, EnterOnEmptyOrRefusedTextEmptiesTheBox) {
 
 TEST_F(ChoiceMenuTest, UpAndDownCycleTheNumbers) {
   Play("#,1,a\r\n#,2,b\r\n#,3,c\r\n}\r\n");
-  ChoiceMenu& s = *e->m->choices;
+  ChoiceMenu& s = e->m->choices;
   s.PressKey("up");
   EXPECT_EQ(SjisToUtf8(s.box_text), "３");
   s.PressKey("down");
@@ -144,7 +144,7 @@ TEST_F(ChoiceMenuTest, UpAndDownCycleTheNumbers) {
 
 TEST_F(ChoiceMenuTest, BoxHoldsFiftyBytesWithoutSplittingACharacter) {
   Play("#,1,a\r\n}\r\n");
-  ChoiceMenu& s = *e->m->choices;
+  ChoiceMenu& s = e->m->choices;
   s.TypeText(std::string(49, 'a') + "\x82\xA0");
   EXPECT_EQ(s.box_text, std::string(49, 'a'));
   s.TypeText(std::string(60, 'b'));

@@ -50,7 +50,7 @@ int TestGame::RunTicks(int n) {
 }
 
 std::string TestGame::ErrorUtf8() const {
-  return vorane::SjisToUtf8(m->err.text);
+  return vorane::SjisToUtf8(m->session.err.text);
 }
 
 }  // namespace vtest

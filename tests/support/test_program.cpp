@@ -5,6 +5,7 @@
 #include "base/little_endian.h"
 #include "graphics/plane.h"
 #include "graphics/png_io.h"
+#include "sound/wave_file.h"
 
 namespace vtest {
 namespace fs = std::filesystem;
@@ -78,21 +79,7 @@ std::string Bmp8(int w, int h, const std::vector<uint8_t>& idx, int colours) {
 std::string PcmWav(int frames) {
   std::string data;
   for (int i = 0; i < frames; ++i) vorane::PutLe16(&data, static_cast<uint32_t>((i % 50) * 300));
-  std::string fmt;
-  vorane::PutLe16(&fmt, 1);
-  vorane::PutLe16(&fmt, 1);
-  vorane::PutLe32(&fmt, 22050);
-  vorane::PutLe32(&fmt, 44100);
-  vorane::PutLe16(&fmt, 2);
-  vorane::PutLe16(&fmt, 16);
-  std::string body = "WAVEfmt ";
-  vorane::PutLe32(&body, 16);
-  body += fmt + "data";
-  vorane::PutLe32(&body, static_cast<uint32_t>(data.size()));
-  body += data;
-  std::string s = "RIFF";
-  vorane::PutLe32(&s, static_cast<uint32_t>(body.size()));
-  return s + body;
+  return vorane::WavFile(vorane::WavFormat{}, data);  // 16-bit mono at 22050 Hz
 }
 
 void MakeTestProgram(const fs::path& dir) {
@@ -122,10 +109,10 @@ void MakeTestProgram(const fs::path& dir) {
   Write(sys / "win_1.bmp", Bmp24(640, 480, solid(640, 480, kWin1)));
   Write(sys / "win_2.bmp", Bmp24(640, 480, solid(640, 480, kWin2)));
   Write(sys / "select.bmp", Bmp24(20, 20, solid(20, 20, kSelectTile)));
-  Write(sys / "mita.bmp", Bmp24(160, 20, strip(kMitaBase)));
+  Write(sys / "mita.bmp", Bmp24(160, 20, strip(kSeenBase)));
   Write(sys / "next.bmp", Bmp24(160, 20, strip(kNextBase)));
   Write(sys / "page.bmp", Bmp24(160, 20, strip(kPageBase)));
-  Write(sys / "cofee.bmp", Bmp24(160, 20, strip(kCofeeBase)));
+  Write(sys / "cofee.bmp", Bmp24(160, 20, strip(kIdleBase)));
   vorane::Plane title(640, 480);
   for (size_t i = 0; i < title.px.size(); i += 3) {
     title.px[i] = kTitle.b;

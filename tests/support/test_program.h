@@ -21,7 +21,7 @@ inline constexpr Bgr kTitle{64, 64, 64};
 inline constexpr Bgr kSelectTile{0, 0, 255};
 // Frame k of the strip with base b: (b + 10k, 255 - 10k, b).
 Bgr StripFrame(uint8_t base, int k);
-inline constexpr uint8_t kMitaBase = 10, kNextBase = 20, kPageBase = 30, kCofeeBase = 40;
+inline constexpr uint8_t kSeenBase = 10, kNextBase = 20, kPageBase = 30, kIdleBase = 40;
 
 // Every glyph cell of the synthetic font: level 15 in its top-left 10 x 10
 // pixels, level 1 in the top-right 10 x 10, 0 in the lower half.

@@ -94,9 +94,9 @@ TEST_F(Text, LineBreakingInANarrowWindow) {
     // where the last character left it.
     Play(c.text, 200, "@MES_SPEED,-1\r\n");
     e->RunTicks(3);
-    EXPECT_TRUE(e->m->game_ended) << e->ErrorUtf8();
-    EXPECT_EQ(e->m->renderer->pen_x, c.pen_x) << c.text;
-    EXPECT_EQ(e->m->renderer->pen_y, c.pen_y) << c.text;
+    EXPECT_TRUE(e->m->session.game_ended) << e->ErrorUtf8();
+    EXPECT_EQ(e->m->session.text.pen_x, c.pen_x) << c.text;
+    EXPECT_EQ(e->m->session.text.pen_y, c.pen_y) << c.text;
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(Text, PacingAtSpeedThree) {
   for (int t = 1; t <= 14; ++t) {
     e->m->Tick();
     // @WIN opened ring entry 2 and "<" entry 3.
-    size_t drawn = e->m->ring[2].size() + e->m->ring[3].size();
+    size_t drawn = e->m->session.ring.entry(2).size() + e->m->session.ring.entry(3).size();
     if (drawn > last) drawn_at.push_back(t);
     last = drawn;
   }

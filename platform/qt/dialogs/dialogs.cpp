@@ -6,18 +6,18 @@
 
 namespace vorane {
 
-void ShowSaveDialog(Engine& m, QWidget* parent) {
-  SaveDialog d(m, parent);
+void ShowSaveDialog(SaveDialogModel& model, QWidget* parent) {
+  SaveDialog d(model, parent);
   d.exec();
 }
 
-void ShowLoadDialog(Engine& m, QWidget* parent) {
-  LoadDialog d(m, parent);
+void ShowLoadDialog(LoadDialogModel& model, QWidget* parent) {
+  LoadDialog d(model, parent);
   d.exec();
 }
 
-void ShowLauncherDialog(Engine& m, const std::filesystem::path& registry_file, QWidget* parent) {
-  LauncherDialog d(m, registry_file, parent);
+void ShowLauncherDialog(LauncherModel& model, QWidget* parent) {
+  LauncherDialog d(model, parent);
   d.exec();
 }
 

@@ -8,8 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "engine/engine.h"
-
 namespace vorane {
 
 void ConfigureGameMenuDialog(QFileDialog& dialog) {
@@ -37,9 +35,8 @@ std::optional<std::filesystem::path> ChooseWithFileDialog(QWidget* parent) {
 
 }  // namespace
 
-LauncherDialog::LauncherDialog(Engine& m, const std::filesystem::path& registry_file,
-                               QWidget* parent)
-    : KeyPreviewDialog(parent), model_(m, registry_file), choose_file_(ChooseWithFileDialog) {
+LauncherDialog::LauncherDialog(LauncherModel& model, QWidget* parent)
+    : KeyPreviewDialog(parent), model_(model), choose_file_(ChooseWithFileDialog) {
   setObjectName(QStringLiteral("launcher_dialog"));
   setWindowTitle(QStringLiteral("起動ゲームを選択、開始してください。"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -15,8 +15,6 @@ class QPushButton;
 
 namespace vorane {
 
-class Engine;
-
 // Sets up a file dialog to pick a game menu file: its title, filter, file
 // name "game.vora3", existing files only.
 void ConfigureGameMenuDialog(QFileDialog& dialog);
@@ -26,7 +24,7 @@ class LauncherDialog : public KeyPreviewDialog {
   // Asks the player for a game menu file; nothing when cancelled.
   using FileChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
 
-  LauncherDialog(Engine& m, const std::filesystem::path& registry_file, QWidget* parent);
+  LauncherDialog(LauncherModel& model, QWidget* parent);
 
   LauncherModel& model() { return model_; }
   // Replaces the file dialog (tests).
@@ -41,7 +39,7 @@ class LauncherDialog : public KeyPreviewDialog {
   void Register();
   void Start();
 
-  LauncherModel model_;
+  LauncherModel& model_;
   FileChooser choose_file_;
   QListWidget* list_;
   QPushButton* start_;

@@ -5,11 +5,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "engine/engine.h"
-
 namespace vorane {
 
-LoadDialog::LoadDialog(Engine& m, QWidget* parent) : KeyPreviewDialog(parent), model_(m) {
+LoadDialog::LoadDialog(LoadDialogModel& model, QWidget* parent)
+    : KeyPreviewDialog(parent), model_(model) {
   setObjectName(QStringLiteral("load_dialog"));
   setWindowTitle(Qs(model_.Caption()));
   setMinimumSize(LoadDialogModel::kMinWidth, LoadDialogModel::kMinHeight);

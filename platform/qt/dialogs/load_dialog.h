@@ -11,13 +11,11 @@ class QPushButton;
 
 namespace vorane {
 
-class Engine;
-
 class LoadDialog : public KeyPreviewDialog {
  public:
   static constexpr int kPanelHeight = 68;
 
-  LoadDialog(Engine& m, QWidget* parent);
+  LoadDialog(LoadDialogModel& model, QWidget* parent);
 
   LoadDialogModel& model() { return model_; }
 
@@ -33,7 +31,7 @@ class LoadDialog : public KeyPreviewDialog {
   // Places the list, the panel and its controls for the current size.
   void Layout();
 
-  LoadDialogModel model_;
+  LoadDialogModel& model_;
   QListWidget* list_;
   QWidget* panel_;
   QLineEdit* status_;

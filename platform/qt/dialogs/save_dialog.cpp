@@ -8,11 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "engine/engine.h"
-
 namespace vorane {
 
-SaveDialog::SaveDialog(Engine& m, QWidget* parent) : KeyPreviewDialog(parent), model_(m) {
+SaveDialog::SaveDialog(SaveDialogModel& model, QWidget* parent)
+    : KeyPreviewDialog(parent), model_(model) {
   setObjectName(QStringLiteral("save_dialog"));
   setWindowTitle(Qs(model_.Caption()));
   setFixedSize(338, 237);

@@ -13,11 +13,9 @@ class QRadioButton;
 
 namespace vorane {
 
-class Engine;
-
 class SaveDialog : public KeyPreviewDialog {
  public:
-  SaveDialog(Engine& m, QWidget* parent);
+  SaveDialog(SaveDialogModel& model, QWidget* parent);
 
   SaveDialogModel& model() { return model_; }
 
@@ -32,7 +30,7 @@ class SaveDialog : public KeyPreviewDialog {
   void Refresh();
   void TryClose();
 
-  SaveDialogModel model_;
+  SaveDialogModel& model_;
   QListWidget* list_;
   QLineEdit* comment_;
   QLineEdit* status_;

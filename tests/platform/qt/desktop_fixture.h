@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/host.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/message_boxes.h"
+#include "port/host.h"
 
 namespace vtest {
 

@@ -96,12 +96,19 @@ TEST(CommandLine, OptionsAndTheGame) {
   };
   const Case cases[] = {
       {{}, true, {}, ""},
-      {{"games/demo"}, true, {"", false, 1, "games/demo", false}, ""},
+      {{"games/demo"}, true, {"", false, 1, -1, "games/demo", false, ""}, ""},
       {{"--program-dir", "/p", "--fullscreen", "--zoom", "3", "g"},
        true,
-       {"/p", true, 3, "g", false},
+       {"/p", true, 3, -1, "g", false, ""},
        ""},
-      {{"--help"}, true, {"", false, 1, "", true}, ""},
+      {{"--help"}, true, {"", false, 1, -1, "", true, ""}, ""},
+      {{"--save-dir", "/s", "g"}, true, {"", false, 1, -1, "g", false, "/s"}, ""},
+      {{"--save-dir"}, false, {}, "--save-dir needs a folder"},
+      {{"--max-passes", "0", "g"}, true, {"", false, 1, 0, "g", false, ""}, ""},
+      {{"--max-passes", "2000000"}, true, {"", false, 1, 2000000, "", false, ""}, ""},
+      {{"--max-passes", "-5"}, false, {}, "--max-passes needs a number"},
+      {{"--max-passes", "1e6"}, false, {}, "--max-passes needs a number"},
+      {{"--max-passes"}, false, {}, "--max-passes needs a number"},
       {{"--zoom", "4"}, false, {}, "--zoom takes 1, 2 or 3"},
       {{"--zoom"}, false, {}, "--zoom takes 1, 2 or 3"},
       {{"--program-dir"}, false, {}, "--program-dir needs a folder"},
@@ -120,8 +127,10 @@ TEST(CommandLine, OptionsAndTheGame) {
     EXPECT_EQ(o.program_dir, c.want.program_dir);
     EXPECT_EQ(o.full_screen, c.want.full_screen);
     EXPECT_EQ(o.zoom, c.want.zoom);
+    EXPECT_EQ(o.max_passes, c.want.max_passes);
     EXPECT_EQ(o.game, c.want.game);
     EXPECT_EQ(o.help, c.want.help);
+    EXPECT_EQ(o.save_dir, c.want.save_dir);
   }
   EXPECT_NE(std::string(kDesktopUsage).find("--program-dir DIR"), std::string::npos);
 }

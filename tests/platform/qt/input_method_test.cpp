@@ -197,6 +197,11 @@ class DBusInputMethodTest : public ::testing::Test {
     ASSERT_TRUE(client->isConnected());
   }
   void TearDown() override {
+    // Every answer taken before the buses close: a call still waiting when
+    // its connection goes is never freed.
+    if (control) {
+      EXPECT_TRUE(PumpUntil([&] { return control->Pending() == 0; }));
+    }
     control.reset();
     client.reset();
     service.reset();

@@ -58,9 +58,9 @@ class MainWindowTest : public DesktopTest {
                   Qt::NoModifier);
     QApplication::sendEvent(window->view(), &e);
   }
-  bool WaitingAtText() { return m().renderer->wait_mode == 1; }
+  bool WaitingAtText() { return m().session.text.wait == vorane::TextWait::kLine; }
   bool ChoiceWaits() {
-    return m().choices->state == ChoiceMenu::kWaiting && window->keyword_box()->isVisible();
+    return m().choices.state == ChoiceMenu::kWaiting && window->keyword_box()->isVisible();
   }
   // The game of TextThenChoiceGame, waiting at its first page.
   void AtFirstPage() {
@@ -70,7 +70,7 @@ class MainWindowTest : public DesktopTest {
   std::string Shown() {
     std::string out;
     for (const auto& b : boxes->shown) out += b.kind + ": " + b.text + "\n";
-    return out + "mode " + std::to_string(m().mode) + " timer " +
+    return out + "mode " + std::to_string(m().session.mode) + " timer " +
            std::to_string(window->timer().enabled()) + std::to_string(window->timer().active());
   }
   void AtChoice() {
@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, TheClientAreaIsThePictureAndOneRow) {
   EXPECT_EQ(window->view()->PictureRect(), QRectF(0, 0, 640, 480));
   const QImage shot = window->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   for (QPoint p : {QPoint(0, 0), QPoint(639, 479), QPoint(320, 240)}) {
-    const uint8_t* px = m().main_plane.At(p.x(), p.y());
+    const uint8_t* px = m().stage.main.At(p.x(), p.y());
     EXPECT_EQ(shot.pixel(p), qRgb(px[2], px[1], px[0])) << p.x() << "," << p.y();
   }
   EXPECT_GE(window->view()->presents(), 1);
@@ -125,9 +125,9 @@ TEST_F(MainWindowTest, TheClientAreaIsThePictureAndOneRow) {
 TEST_F(MainWindowTest, EscapeOnTheTitleScreenDoesNothingAndOtherKeysOpenTheLauncher) {
   OpenWindow();
   int launched = 0;
-  window->host().run_launcher = [&](vorane::Engine&) { ++launched; };
+  window->host().run_launcher = [&](vorane::LauncherModel&) { ++launched; };
   window->RunTick();
-  ASSERT_EQ(m().mode, vorane::kModeTitleWait);
+  ASSERT_EQ(m().session.mode, vorane::kModeTitleWait);
 
   MainKey(Qt::Key_Escape);
   MainKey(Qt::Key_Shift);
@@ -215,8 +215,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsCaptionAndShortcut) {
 TEST_F(MainWindowTest, BelowModeTwoHundredOnlyTheMemoCloses) {
   OpenWindow();
   int dialogs = 0;
-  window->host().run_load_dialog = [&](vorane::Engine&) { ++dialogs; };
-  window->host().run_about = [&](vorane::Engine&) { ++dialogs; };
+  window->host().run_load_dialog = [&](vorane::LoadDialogModel&) { ++dialogs; };
+  window->host().run_about = [&](const std::string&) { ++dialogs; };
   window->RunTick();
   for (const char* name : {"mn_load", "pop_load", "mn_title", "pop_title", "mn_selgame",
                            "pop_selgame", "G2", "About1"}) {
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, BelowModeTwoHundredOnlyTheMemoCloses) {
     window->Choose(name);
     EXPECT_FALSE(window->memo_box()->isVisible());
     EXPECT_FALSE(window->history_box()->isVisible());
-    EXPECT_EQ(m().mode, vorane::kModeTitleWait);
+    EXPECT_EQ(m().session.mode, vorane::kModeTitleWait);
   }
   EXPECT_EQ(dialogs, 0);
   EXPECT_TRUE(Confirmations().empty());
@@ -264,11 +264,11 @@ TEST_F(MainWindowTest, TitleAndLauncherAskFirstAndResetOnYes) {
     boxes->while_confirming = [&] { ran_while_asking = window->timer().running(); };
     window->Choose(c.name);
     EXPECT_TRUE(ran_while_asking);
-    EXPECT_EQ(m().mode, c.mode_after);
+    EXPECT_EQ(m().session.mode, c.mode_after);
     EXPECT_EQ(window->windowTitle(), U(c.caption_after));
     EXPECT_TRUE(window->timer().running());
     // Back at the launcher menu the game's credit is gone.
-    EXPECT_EQ(vorane::SjisToUtf8(m().credit_text),
+    EXPECT_EQ(vorane::SjisToUtf8(m().session.credit_text),
               c.mode_after == vorane::kModeTitleLoad ? "設定されていません" : "作者");
     if (c.mode_after == vorane::kModeFlowStart) {
       EXPECT_TRUE(TicksUntil([&] { return WaitingAtText(); }));  // the first page again
@@ -297,10 +297,9 @@ TEST_F(MainWindowTest, LoadRunsTheLoadDialogWithTheTimerOff) {
   AtFirstPage();
   int runs = 0;
   bool timer_was_running = true;
-  window->host().run_load_dialog = [&](vorane::Engine& e) {
+  window->host().run_load_dialog = [&](vorane::LoadDialogModel&) {
     ++runs;
     timer_was_running = window->timer().running();
-    EXPECT_EQ(&e, &m());
   };
   window->Choose("pop_load");
   EXPECT_EQ(runs, 1);
@@ -334,12 +333,12 @@ TEST_F(MainWindowTest, OptionSwitchesFlipTheirCheckMarks) {
     EXPECT_EQ(Item(c.shows)->isChecked(), c.after);
     EXPECT_EQ(waves->Count("play beep"), beeps + 1);
   }
-  EXPECT_TRUE(m().menu.fast);
-  EXPECT_TRUE(m().menu.ime_on);
+  EXPECT_TRUE(m().session.menu.fast);
+  EXPECT_TRUE(m().session.menu.ime_on);
   // The skip switch is disabled outside read scenes: nothing happens.
   window->Choose("nmtugisentaku");
   window->Choose("pop_tugisenntaku");
-  EXPECT_FALSE(m().menu.skip_on);
+  EXPECT_FALSE(m().session.menu.skip_on);
 }
 
 TEST_F(MainWindowTest, ColourDepthItemsFollowTheDisplayAndTheirRules) {
@@ -474,7 +473,7 @@ TEST_F(MainWindowTest, MemoOpenOutsideAChoiceStopsTheGameAndTakesTheFocus) {
   Key(window->memo_box(), Qt::Key_Return);
   EXPECT_FALSE(window->menus()->popup()->isVisible());
   EXPECT_FALSE(window->host().keyboard().Read().button2);
-  EXPECT_EQ(m().memo_lines, (std::vector<std::string>{"note", ""}));
+  EXPECT_EQ(m().session.memo_lines, (std::vector<std::string>{"note", ""}));
 
   window->Choose("pop_memo");  // closes the open memo
   EXPECT_FALSE(window->memo_box()->isVisible());
@@ -537,7 +536,7 @@ TEST_F(MainWindowTest, AFreeTextSlotSwitchesTheInputMethodOnWhileItsBoxIsOpen) {
     commit.setCommitString(U("たろう"));
     QApplication::sendEvent(window->keyword_box(), &commit);
     Key(window->keyword_box(), Qt::Key_Return);
-    EXPECT_EQ(window->engine().flags.str[3], vorane::Utf8ToSjis("たろう"));
+    EXPECT_EQ(window->engine().session.flags.str[3], vorane::Utf8ToSjis("たろう"));
     EXPECT_EQ(input_method_switches, c.after_answer);
     // A numbered choice leaves the input method as the player has it.
     ASSERT_TRUE(TicksUntil([&] { return ChoiceWaits(); }));
@@ -611,7 +610,7 @@ TEST_F(MainWindowTest, RequestsToStopCloseTheMemoAndWriteTheRecords) {
     request();
     EXPECT_EQ(Confirmations(), std::vector<std::string>{});
     // The memo closed first, its input method switched off.
-    EXPECT_FALSE(m().menu.memo_shown);
+    EXPECT_FALSE(m().session.menu.memo_shown);
     EXPECT_TRUE(window->memo_box()->isHidden());
     EXPECT_EQ(input_method_switches, (std::vector<std::string>{"on", "off"}));
     EXPECT_FALSE(window->isVisible());
@@ -632,7 +631,7 @@ TEST_F(MainWindowTest, SpaceAndReturnTypedIntoTheKeywordBoxNeverAdvanceTheGame) 
   AtChoice();
   vorane::KeywordBox* box = window->keyword_box();
   Key(box, Qt::Key_Space);
-  EXPECT_EQ(m().choices->box_text, " ");
+  EXPECT_EQ(m().choices.box_text, " ");
   EXPECT_EQ(box->text(), U(" "));
   const vorane::InputState st = window->host().keyboard().Read();
   EXPECT_FALSE(st.button1 || st.button2 || st.right);
@@ -646,7 +645,7 @@ TEST_F(MainWindowTest, SpaceAndReturnTypedIntoTheKeywordBoxNeverAdvanceTheGame) 
   // The next page waits for the player, and the Return that answered does not
   // pass it.
   ASSERT_TRUE(TicksUntil([&] { return WaitingAtText(); }));
-  EXPECT_EQ(m().flags.num[1], 1);
+  EXPECT_EQ(m().session.flags.num[1], 1);
   Ticks(60);
   EXPECT_TRUE(WaitingAtText());
 }
@@ -661,12 +660,12 @@ TEST_F(MainWindowTest, TheKeywordBoxIsBoundToTheEnginesBox) {
   EXPECT_EQ(box->selectedText(), U("9"));
   Key(box, Qt::Key_Return);
   EXPECT_EQ(box->text(), QString());
-  EXPECT_EQ(m().choices->box_text, "");
+  EXPECT_EQ(m().choices.box_text, "");
   EXPECT_EQ(waves->Count("play ng"), 1);
   // At most 50 bytes.
   QTest::keyClicks(box, QString(60, QLatin1Char('a')));
   EXPECT_EQ(box->text(), QString(50, QLatin1Char('a')));
-  EXPECT_EQ(m().choices->box_text, std::string(50, 'a'));
+  EXPECT_EQ(m().choices.box_text, std::string(50, 'a'));
   box->clear();
   QTest::keyClicks(box, QStringLiteral("b"));
   // Up and Down show the choice numbers; Escape opens the pop-up.
@@ -679,7 +678,7 @@ TEST_F(MainWindowTest, TheKeywordBoxIsBoundToTheEnginesBox) {
   window->menus()->popup()->close();
   Key(box, Qt::Key_Enter);
   EXPECT_FALSE(box->isVisible());
-  EXPECT_EQ(m().choices->picked, 1);
+  EXPECT_EQ(m().choices.picked, 1);
 }
 
 TEST_F(MainWindowTest, HelpItemsGoThroughTheDesktopOpener) {
@@ -718,8 +717,8 @@ TEST_F(MainWindowTest, AboutShowsWithTheTimerOffAndNotAfterAnError) {
              {"scene.txt", "#S\n@WAIT,30\n@NO_SUCH_COMMAND\n}\n"}});
   std::string credit;
   bool timer_was_running = true;
-  window->host().run_about = [&](vorane::Engine& e) {
-    credit = vorane::SjisToUtf8(e.credit_text);
+  window->host().run_about = [&](const std::string& credit_text) {
+    credit = vorane::SjisToUtf8(credit_text);
     timer_was_running = window->timer().running();
   };
   Ticks(3);
@@ -741,7 +740,7 @@ TEST_F(MainWindowTest, AboutShowsWithTheTimerOffAndNotAfterAnError) {
   // Restarting the game clears the error and starts the timer again.
   window->Choose("mn_title");
   EXPECT_TRUE(window->timer().running());
-  EXPECT_FALSE(m().err.pending());
+  EXPECT_FALSE(m().session.err.pending());
 }
 
 TEST_F(MainWindowTest, OpenUrlInFullScreenReturnsToTheWindowFirst) {

@@ -127,6 +127,30 @@ TEST(ScreenView, ZoomOneShowsThePlanesPixelsExactly) {
   EXPECT_EQ(ImageAt(img, 320, 480), (Rgb{0, 0, 0}));
 }
 
+// A display offset moves the shown frame, whole picture pixels at any zoom;
+// what the move uncovers is black, the plane itself is not touched.
+TEST(ScreenView, ADisplayOffsetMovesTheWholeFrame) {
+  const Plane plane = Pattern();
+  const std::vector<uint8_t> before = plane.px;
+  for (int zoom : {1, 2}) {
+    SCOPED_TRACE(zoom);
+    ScreenView v;
+    v.SetWindowed(zoom);
+    v.resize(640 * zoom, 480 * zoom + 1);
+    v.Present(plane, DisplayOffset{12, -5});
+    const QImage img = Shot(v);
+    EXPECT_EQ(ImageAt(img, zoom * 11, zoom * 100), (Rgb{0, 0, 0}));   // uncovered at the left
+    EXPECT_EQ(ImageAt(img, zoom * 300, zoom * 476), (Rgb{0, 0, 0}));  // and at the bottom
+    for (int y = 0; y < 470; y += 47)
+      for (int x = 12; x < 640; x += 53)
+        ASSERT_EQ(ImageAt(img, zoom * x, zoom * y), PlaneAt(plane, x - 12, y + 5)) << x << "," << y;
+    // Back to no offset, the frame stands where it was.
+    v.Present(plane);
+    EXPECT_EQ(ImageAt(Shot(v), zoom * 11, zoom * 100), PlaneAt(plane, 11, 100));
+  }
+  EXPECT_EQ(plane.px, before);
+}
+
 TEST(ScreenView, ZoomTwoMakesEachPixelAWholeSquare) {
   const Plane plane = Pattern();
   ScreenView v;

@@ -147,9 +147,12 @@ class WindowOnX : public ::testing::Test {
 
   // Starts the real program with a game folder on the command line, without
   // waiting for its window.
-  void StartVorane(const fs::path& game) {
+  void StartVorane(const fs::path& game, const std::vector<std::string>& options = {}) {
     const fs::path program = fs::path(VORANE_PATH).parent_path();
-    vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()},
+    std::vector<std::string> args{VORANE_PATH, "--program-dir", program.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(game.string());
+    vorane = Spawn(args,
                    {{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
                     {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string()},
                     {"DISPLAY", display},
@@ -632,7 +635,9 @@ TEST_F(WindowOnX, ANeverEndingLoopIsHaltedAndTheMenusStillAnswer) {
   const fs::path game =
       MakeFolder("x-endless", {{"game.vora3", "[GAME]\r\nTITLE=xloop\r\nYSTART=flow.txt\r\n"},
                                {"flow.txt", "#START\r\nWHILE,&1,<,1,do,x\r\n&2 = 1\r\n}\r\n"}});
-  StartVorane(game);
+  // A lower cap than the engine's own, so that a build under the sanitizers,
+  // many times slower, reaches it as soon as a plain build reaches its own.
+  StartVorane(game, std::vector<std::string>{"--max-passes", "2000000"});
   const std::string window = WaitForWindow("^xloop @ Vorane Style");
   ASSERT_FALSE(window.empty()) << "no window of vorane appeared";
   ASSERT_EQ(window.find('\n'), std::string::npos) << "more than one window: " << window;
