@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
     int64_t worst_tick = 0;
     for (int64_t t = 1; t <= 100000 && m.reports == 0; ++t) {
       host.tick = t;
-      if (m.choices->state == vorane::ChoiceMenu::kWaiting) {
-        m.choices->TypeText("1");
-        m.choices->PressKey("enter");
+      if (m.choices.state == vorane::ChoiceMenu::kWaiting) {
+        m.choices.TypeText("1");
+        m.choices.PressKey("enter");
       }
       const auto begin = std::chrono::steady_clock::now();
       if (m.timer_enabled()) m.Tick();
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         "play %d: %zu ticks, mean %.1f us, median %.1f us, p99 %.1f us, worst %.0f us (tick %lld)"
         "%s\n",
         play, us.size(), sum / us.size(), at(0.5), at(0.99), sorted.back(),
-        static_cast<long long>(worst_tick), m.game_ended ? "" : " (did not reach END)");
+        static_cast<long long>(worst_tick), m.session.game_ended ? "" : " (did not reach END)");
     fs::remove_all(copy);
   }
   return 0;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/sjis.h"
-#include "engine/engine.h"
 #include "launcher/launcher_model.h"
 #include "platform/qt/project_page.h"
 #include "platform/web/game_folders.h"
@@ -115,12 +114,12 @@ std::string LauncherState(const LauncherModel& model) {
 
 // Places a game the player chose into memory and registers it through the
 // launcher's model (which tells the player what became of it).
-void RegisterChosen(LauncherModel& model, Engine& m, const std::string& staging) {
+void RegisterChosen(LauncherModel& model, Host& host, const std::string& staging) {
   if (staging.empty()) return;
   std::filesystem::path menu;
   std::string why;
   if (!PlaceGame(staging, "/games", &menu, &why)) {
-    m.host().ShowWarning(Utf8ToSjis(why));
+    host.ShowWarning(Utf8ToSjis(why));
     return;
   }
   MountGameSaves(menu.parent_path());
@@ -129,8 +128,7 @@ void RegisterChosen(LauncherModel& model, Engine& m, const std::string& staging)
 
 }  // namespace
 
-void WebHost::RunSaveDialog(Engine& m) {
-  SaveDialogModel model(m);
+void WebHost::RunSaveDialog(SaveDialogModel& model) {
   keyboard_.Clear();
   page::OpenDialog("save", SaveState(model));
   for (bool open = true; open;) {
@@ -168,8 +166,7 @@ void WebHost::RunSaveDialog(Engine& m) {
   keyboard_.Clear();
 }
 
-void WebHost::RunLoadDialog(Engine& m) {
-  LoadDialogModel model(m);
+void WebHost::RunLoadDialog(LoadDialogModel& model) {
   keyboard_.Clear();
   page::OpenDialog("load", LoadState(model));
   int width = model.width(), height = model.height();
@@ -206,14 +203,13 @@ void WebHost::RunLoadDialog(Engine& m) {
   keyboard_.Clear();
 }
 
-void WebHost::RunLauncher(Engine& m) {
-  LauncherModel model(m, registry_file_);
+void WebHost::RunLauncher(LauncherModel& model) {
   keyboard_.Clear();
   page::OpenDialog("launcher", LauncherState(model));
   if (!pending_game.empty()) {
     // A game the player opened from the page joins the list first.
     model.BeginRegister();
-    RegisterChosen(model, m, pending_game);
+    RegisterChosen(model, *this, pending_game);
     pending_game.clear();
     page::UpdateDialog(LauncherState(model));
   }
@@ -228,7 +224,7 @@ void WebHost::RunLauncher(Engine& m) {
       open = false;
     } else if (e.action == "add") {
       model.BeginRegister();
-      RegisterChosen(model, m, page::ChooseGameFiles());
+      RegisterChosen(model, *this, page::ChooseGameFiles());
     } else if (e.action == "remove") {
       model.Remove();
     } else if (e.action == "key") {
@@ -238,7 +234,7 @@ void WebHost::RunLauncher(Engine& m) {
           open = false;
           break;
         case LauncherModel::KeyReply::kChooseFile:
-          RegisterChosen(model, m, page::ChooseGameFiles());
+          RegisterChosen(model, *this, page::ChooseGameFiles());
           break;
         case LauncherModel::KeyReply::kNone:
           break;
@@ -251,11 +247,11 @@ void WebHost::RunLauncher(Engine& m) {
   keyboard_.Clear();
 }
 
-void WebHost::RunAbout(Engine& m) {
+void WebHost::RunAbout(const std::string& credit_text) {
   keyboard_.Clear();
   page::OpenDialog(
       "about",
-      JsonObject().Text("credit", SjisToUtf8(m.credit_text)).Text("page", kProjectPage).str());
+      JsonObject().Text("credit", SjisToUtf8(credit_text)).Text("page", kProjectPage).str());
   for (;;) {
     const DialogEvent e = NextEvent();
     if (e.action == "link") page::OpenAddress(kProjectPage);

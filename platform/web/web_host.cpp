@@ -5,10 +5,10 @@
 
 #include "base/paths.h"
 #include "base/sjis.h"
-#include "engine/wave.h"
 #include "graphics/plane.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_texts.h"
+#include "sound/wave.h"
 
 namespace vorane {
 
@@ -61,8 +61,9 @@ void WebHost::OpenTarget(const std::string& target) {
   if (IsWebAddress(url)) page::OpenAddress(url);
 }
 
-void WebHost::Present(const Plane& main) {
-  presented_ = &main;
+void WebHost::Present(const Plane& frame, DisplayOffset offset) {
+  presented_ = &frame;
+  offset_ = offset;
 }
 
 void WebHost::PauseBeforeReset() {

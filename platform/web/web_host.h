@@ -6,25 +6,22 @@
 
 #include <string>
 
-#include "engine/host.h"
 #include "platform/web/web_keyboard.h"
+#include "port/host.h"
 
 namespace vorane {
 
 class WebHost : public Host, public WaveList, public FileWriter {
  public:
-  // The game registry the launcher works on.
-  explicit WebHost(std::string registry_file) : registry_file_(std::move(registry_file)) {}
-
   // Host.
   void ShowWarning(const std::string& text) override;
   bool AskConfirm(const std::string& text) override;
   void ShowInfo(const std::string& text) override;
   void ShowSystemBox(const std::string& text) override;
-  void RunSaveDialog(Engine& m) override;
-  void RunLoadDialog(Engine& m) override;
-  void RunAbout(Engine& m) override;
-  void RunLauncher(Engine& m) override;
+  void RunSaveDialog(SaveDialogModel& model) override;
+  void RunLoadDialog(LoadDialogModel& model) override;
+  void RunAbout(const std::string& credit_text) override;
+  void RunLauncher(LauncherModel& model) override;
   void SetTimerEnabled(bool on) override { timer_ = on; }
   InputState ReadInput() override { return keyboard_.Read(); }
   void ConsumeButtons(bool button1, bool button2) override { keyboard_.Consume(button1, button2); }
@@ -35,7 +32,7 @@ class WebHost : public Host, public WaveList, public FileWriter {
   WaveList& Waves() override { return *this; }
   FileWriter& Files() override { return *this; }
   void SetCaption(const std::string& caption) override { caption_ = caption; }
-  void Present(const Plane& main) override;
+  void Present(const Plane& frame, DisplayOffset offset) override;
   void PauseBeforeReset() override;
   std::string NowText() override;
 
@@ -53,10 +50,11 @@ class WebHost : public Host, public WaveList, public FileWriter {
   bool timer() const { return timer_; }
   WebKeyboard& keyboard() { return keyboard_; }
   const std::string& caption() const { return caption_; }
-  // The picture presented since the last call, or null.
-  const Plane* TakePresented() {
+  // The picture presented since the last call, or null, and where it stands.
+  const Plane* TakePresented(DisplayOffset* offset) {
     const Plane* p = presented_;
     presented_ = nullptr;
+    *offset = offset_;
     return p;
   }
   // A game folder the launcher is to register when it next opens (a game
@@ -67,11 +65,11 @@ class WebHost : public Host, public WaveList, public FileWriter {
   // Runs a message box with the keyboard handed to it and back.
   bool Box(const char* kind, const std::string& sjis);
 
-  std::string registry_file_;
   WebKeyboard keyboard_;
   bool timer_ = false;
   std::string caption_;
   const Plane* presented_ = nullptr;
+  DisplayOffset offset_;
 };
 
 }  // namespace vorane

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/host.h"
+#include "port/host.h"
 
 namespace vorane {
 

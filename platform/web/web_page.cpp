@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "engine/engine.h"
-#include "engine/engine_sound.h"
 #include "engine/game_records.h"
+#include "engine/menu_action.h"
 #include "launcher/game_registry.h"
 #include "platform/web/game_folders.h"
 #include "platform/web/json_text.h"
@@ -26,6 +27,8 @@ namespace {
 // The folders of the page's memory: the program's system files and font,
 // the games packed with the page, and the games as they are played.
 constexpr char kProgramFolder[] = "/vorane/";
+// The game registry the launcher works on.
+constexpr char kRegistryFile[] = "/vorane/vorane.ini";
 constexpr char kPackedGames[] = "/packed";
 constexpr char kGames[] = "/games";
 
@@ -82,7 +85,7 @@ bool MountGameSaves(const fs::path& game_folder) {
   return page::MountSaves(saves.string());
 }
 
-WebPage::WebPage() : host_(std::make_unique<WebHost>(std::string(kProgramFolder) + "vorane.ini")) {}
+WebPage::WebPage() : host_(std::make_unique<WebHost>()) {}
 
 WebPage::~WebPage() = default;
 
@@ -90,11 +93,12 @@ void WebPage::StartEngine() {
   EngineConfig cfg;
   cfg.program_dir = kProgramFolder;
   cfg.exe_name = "vorane";
+  cfg.registry_file = kRegistryFile;
   // Made with `new`: the engine may wait for the page while it is made (a
   // missing system file's box), and no frame of the C++ library may be on
   // the stack then (see the Asyncify notes in CMakeLists.txt).
   engine_.reset(new Engine(*host_, cfg));
-  last_mode_ = engine_->mode;
+  last_mode_ = engine_->session.mode;
 }
 
 void WebPage::PlaceGames() {
@@ -106,7 +110,7 @@ void WebPage::PlaceGames() {
   for (fs::directory_iterator it(kPackedGames, ec), end; !ec && it != end; it.increment(ec))
     packed.push_back(it->path());
   std::sort(packed.begin(), packed.end());
-  GameRegistry registry(std::string(kProgramFolder) + "vorane.ini", *host_);
+  GameRegistry registry(kRegistryFile, *host_);
   registry.Load();
   for (const fs::path& p : packed) {
     fs::path menu;
@@ -133,7 +137,7 @@ void WebPage::Run() {
     KeepRecords();
     ShowPicture();
     ShowState();
-    if (!games_placed && engine_->mode == kModeTitleWait) {
+    if (!games_placed && engine_->session.mode == kModeTitleWait) {
       PlaceGames();
       games_placed = true;
     }
@@ -176,11 +180,11 @@ void WebPage::RunTicks(double now) {
 
 void WebPage::KeepRecords() {
   Engine& m = *engine_;
-  if (m.mode <= kModeFlowStart) return;
-  if (m.flags.msg == kept_flags_ && m.memo_lines == kept_memo_) return;
-  kept_flags_ = m.flags.msg;
-  kept_memo_ = m.memo_lines;
-  m.records->Save();
+  if (m.session.mode <= kModeFlowStart) return;
+  if (m.session.flags.msg == kept_flags_ && m.session.memo_lines == kept_memo_) return;
+  kept_flags_ = m.session.flags.msg;
+  kept_memo_ = m.session.memo_lines;
+  m.records.Save();
 }
 
 void WebPage::AfterEngineCall() {
@@ -193,10 +197,11 @@ void WebPage::AfterEngineCall() {
     StartEngine();
   }
   // A game the player opened waits for the title screen's launcher.
-  if (engine_->mode == kModeTitleWait && !host_->pending_game.empty()) engine_->OpenLauncher();
+  if (engine_->session.mode == kModeTitleWait && !host_->pending_game.empty())
+    engine_->OpenLauncher();
   // A game that started counts its ticks from here, as vorane-run does.
-  if (engine_->mode >= kModeFlowStart && last_mode_ < kModeFlowStart) game_tick_ = 0;
-  last_mode_ = engine_->mode;
+  if (engine_->session.mode >= kModeFlowStart && last_mode_ < kModeFlowStart) game_tick_ = 0;
+  last_mode_ = engine_->session.mode;
 }
 
 void WebPage::HandleEvent(const std::string& event) {
@@ -220,20 +225,21 @@ void WebPage::HandleEvent(const std::string& event) {
     if (!active) host_->keyboard().Clear();
     m.SetActive(active);
   } else if (kind == "menu") {
-    m.MenuAction(arg(1));
+    // Items the engine does not know are the page's own.
+    if (const std::optional<MenuAction> action = MenuActionNamed(arg(1))) m.RunMenuAction(*action);
   } else if (kind == "keyword_text") {
-    m.choices->TypeText(Utf8ToSjis(arg(1)));
+    m.choices.TypeText(Utf8ToSjis(arg(1)));
   } else if (kind == "keyword_key") {
     // The box's own selection decides whether Enter empties it.
-    if (arg(1) == "enter") m.choices->box_all_selected = arg(2) == "1";
-    m.choices->PressKey(arg(1));
+    if (arg(1) == "enter") m.choices.box_all_selected = arg(2) == "1";
+    m.choices.PressKey(arg(1));
   } else if (kind == "memo") {
-    m.memo_lines = SplitLines(arg(1));
+    m.session.memo_lines = SplitLines(arg(1));
   } else if (kind == "open_game") {
     // A game the player opened from the page: the launcher lists it. During
     // a game the player is asked first, as for the launcher menu item.
     host_->pending_game = arg(1);
-    if (m.mode >= kModeFlowStart) m.MenuAction("mn_selgame");
+    if (m.session.mode >= kModeFlowStart) m.RunMenuAction(MenuAction::kReturnToLauncher);
   }
   AfterEngineCall();
 }
@@ -250,21 +256,32 @@ void WebPage::MainWindowKey(const std::string& code, bool alt, bool repeat) {
     return;
   }
   host_->keyboard().Press(code);
-  const bool on_title = m.mode == kModeTitleWait;
+  const bool on_title = m.session.mode == kModeTitleWait;
   m.MainWindowKey(code == "Escape" ? Engine::MainKey::kEscape : Engine::MainKey::kOther);
   // A key on the title screen opened the launcher; it is not the game's.
   if (on_title) host_->keyboard().Clear();
 }
 
 void WebPage::ShowPicture() {
-  const Plane* p = host_->TakePresented();
+  DisplayOffset offset;
+  const Plane* p = host_->TakePresented(&offset);
   if (!p) return;
   const size_t n = static_cast<size_t>(p->width) * static_cast<size_t>(p->height);
   rgba_.resize(n * 4);
-  uint8_t* out = rgba_.data();
-  for (int y = 0; y < p->height; ++y) {
-    const uint8_t* in = p->Row(y);
-    for (int x = 0; x < p->width; ++x, in += 3, out += 4) {
+  if (offset != DisplayOffset{}) {
+    // What the move uncovers is black.
+    for (size_t i = 0; i < rgba_.size(); i += 4) {
+      rgba_[i] = rgba_[i + 1] = rgba_[i + 2] = 0;
+      rgba_[i + 3] = 255;
+    }
+  }
+  // The game's pixels, moved by the offset and clipped to the canvas.
+  const int x0 = std::max(0, offset.x), x1 = std::min(p->width, p->width + offset.x);
+  const int y0 = std::max(0, offset.y), y1 = std::min(p->height, p->height + offset.y);
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* in = p->Row(y - offset.y) + static_cast<size_t>(x0 - offset.x) * 3;
+    uint8_t* out = rgba_.data() + (static_cast<size_t>(y) * p->width + x0) * 4;
+    for (int x = x0; x < x1; ++x, in += 3, out += 4) {
       out[0] = in[2];
       out[1] = in[1];
       out[2] = in[0];
@@ -276,7 +293,7 @@ void WebPage::ShowPicture() {
 
 void WebPage::ShowState() {
   const Engine& m = *engine_;
-  const ChoiceMenu& c = *m.choices;
+  const ChoiceMenu& c = m.choices;
   const std::string keyword = JsonObject()
                                   .Bool("visible", c.box_visible)
                                   .Text("text", SjisToUtf8(c.box_text))
@@ -284,17 +301,17 @@ void WebPage::ShowState() {
                                   .Bool("ime", c.ime_request != 0)
                                   .str();
   const std::string menu = JsonObject()
-                               .Bool("fast", m.menu.fast)
-                               .Bool("ime_on", m.menu.ime_on)
-                               .Bool("skip_enabled", m.menu.skip_enabled)
-                               .Bool("skip_on", m.menu.skip_on)
-                               .Bool("game", m.mode >= kModeFlowStart)
+                               .Bool("fast", m.session.menu.fast)
+                               .Bool("ime_on", m.session.menu.ime_on)
+                               .Bool("skip_enabled", m.session.menu.skip_enabled)
+                               .Bool("skip_on", m.session.menu.skip_on)
+                               .Bool("game", m.session.mode >= kModeFlowStart)
                                .str();
   const std::string state = JsonObject()
                                 .Text("caption", SjisToUtf8(host_->caption()))
                                 .Raw("menu", menu)
-                                .Bool("memo_shown", m.menu.memo_shown)
-                                .Text("memo", JoinLines(m.memo_lines))
+                                .Bool("memo_shown", m.session.menu.memo_shown)
+                                .Text("memo", JoinLines(m.session.memo_lines))
                                 .Text("history", JoinLines(m.history_lines))
                                 .Raw("keyword", keyword)
                                 .Bool("choosing", c.state != ChoiceMenu::kIdle)
