@@ -1,6 +1,7 @@
 // vorane: the desktop engine.
 #include <QApplication>
 #include <QIcon>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/engine.h"
 #include "launcher/game_registry.h"
 #include "launcher/registry_cli.h"
+#include "platform/desktop/bundled_demo.h"
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/program_folder.h"
 #include "platform/qt/about_dialog.h"
@@ -38,6 +40,15 @@ int main(int argc, char** argv) {
       registry_args.push_back(args[i]);
   }
   const fs::path registry = vorane::RegistryFileFor(registry_program);
+  // A start that finds the launcher's list empty (the first one) puts the
+  // demo that comes with the engine into it; asking for help writes nothing.
+  const bool help = std::find(args.begin(), args.end(), "--help") != args.end() ||
+                    std::find(args.begin(), args.end(), "-h") != args.end();
+  if (!help) {
+    const fs::path demo = registry_program / "games" / "demo";
+    vorane::RegisterBundledDemo(registry, demo, vorane::PlaceForDemo(demo),
+                                vorane::PlayerDemoFolder(), std::cerr);
+  }
   const int registry_status =
       vorane::RunRegistryCommand(registry_args, registry, std::cout, std::cerr, save_root);
   if (registry_status >= 0) return registry_status;

@@ -11,6 +11,9 @@
 #include "fontmaker/palette.h"
 
 int main(int argc, char** argv) {
+  // --help, --version and refused command lines are answered before Qt starts: a
+  // QApplication needs a display, and these need none.
+  if (const auto status = zentype::AnswerWithoutQt(argc, argv, stdout, stderr)) return *status;
   if (zentype::WantsBatch(argc, argv)) {
     // Batch mode runs in builds and on servers: no display needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -620,8 +620,24 @@ void WritePicturePng(const fs::path& path, const vorane::Plane& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char usage[] =
+      "usage: make_assets OUTPUT_DIR\n"
+      "  draws the engine's system pictures and sounds into OUTPUT_DIR\n";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    // A word that starts with '-' is an option, never a folder: a mistyped
+    // option must not leave a folder of that name behind.
+    if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "make_assets: unknown option %s\n%s", argv[i], usage);
+      return 2;
+    }
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_assets OUTPUT_DIR\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   const fs::path dir = argv[1];

@@ -8,6 +8,7 @@
 #include "check/flow_checker.h"
 #include "check/graphic_checker.h"
 #include "check/scene_checker.h"
+#include "script/file_hint.h"
 #include "script/picture_list.h"
 #include "sound/wave_file.h"
 #include "stage/stage.h"
@@ -71,6 +72,7 @@ std::vector<Finding> GameChecker::Check(const std::string& start_file) {
   }
   std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
     if (a.file != b.file) return a.file < b.file;
+    if (a.file_note != b.file_note) return a.file_note;
     return a.line < b.line;
   });
   return findings_;
@@ -84,6 +86,7 @@ const ScriptText* GameChecker::Read(const std::string& path) {
     if (s->ReadScriptFile(files_, path, &error)) {
       s->set_path(path);
       ++files_read_;
+      NoteHowWritten(path);
     } else {
       Report(path, error);
       s.reset();
@@ -115,6 +118,7 @@ const std::vector<std::string>* GameChecker::ReadKeywords(const std::string& pat
     if (files_.Exists(path) && files_.ReadWhole(path, &data)) {
       lines = std::make_unique<std::vector<std::string>>(SplitScriptLines(data));
       ++files_read_;
+      NoteHowWritten(path);
     }
     it = keywords_.emplace(path, std::move(lines)).first;
   }
@@ -128,6 +132,11 @@ void GameChecker::Report(const std::string& file, const std::string& text) {
 
 void GameChecker::Report(const ScriptText& s, int line, const LineFault& fault) {
   Report(s.path(), fault.Compose(s.path(), line));
+}
+
+void GameChecker::NoteHowWritten(const std::string& path) {
+  const std::string hint = ScriptFileHintAt(path);
+  if (!hint.empty()) findings_.push_back(Finding{path, -1, path + "\n\n" + hint, true});
 }
 
 bool GameChecker::Spend() {

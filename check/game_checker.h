@@ -33,6 +33,9 @@ struct Finding {
   std::string file;  // the path the report names first (Shift_JIS, as the engine built it)
   int line = -1;     // zero-based line the report names; -1 when it names none
   std::string text;  // the engine's error text (Shift_JIS)
+  // A note on how the file is written (UTF-8, LF line ends), not an engine
+  // message: it comes before the file's own findings, which it explains.
+  bool file_note = false;
 };
 
 class GameChecker {
@@ -81,6 +84,8 @@ class GameChecker {
 
  private:
   void CheckPictureList(const std::string& path, const std::string& label);
+  // Notes a script file written as UTF-8 or with LF line ends.
+  void NoteHowWritten(const std::string& path);
 
   std::string game_folder_;
   FileReader& files_;

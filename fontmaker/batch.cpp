@@ -17,9 +17,6 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-const char kUsage[] =
-    "usage: zentype --batch --face NAME [--bold] [--no-antialias] [--palette FILE] [--out DIR]\n";
-
 void Print(std::FILE* stream, const QString& line) {
   std::fputs(line.toLocal8Bit().constData(), stream);
   std::fputc('\n', stream);
@@ -44,6 +41,38 @@ QString JapaneseFamilies() {
 }
 
 }  // namespace
+
+const char kUsage[] =
+    "usage: zentype            the font maker's window\n"
+    "       zentype --batch --face NAME [--bold] [--no-antialias] [--palette FILE] [--out DIR]\n"
+    "  --batch              render font.bmp without a window\n"
+    "  --face NAME          the font family, as installed (required)\n"
+    "  --bold               bold strokes\n"
+    "  --no-antialias       two levels only, no smoothing\n"
+    "  --palette FILE       the colour table (default: palset.bmp of the working folder,\n"
+    "                       else beside zentype)\n"
+    "  --out DIR            where to write font.bmp (default: zentype's own folder)\n"
+    "  -h, --help           show this help\n"
+    "  --version            show the version\n";
+
+std::optional<int> AnswerWithoutQt(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, out);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fprintf(out, "zentype %s\n", VORANE_VERSION);
+      return 0;
+    }
+  }
+  if (argc > 1 && !WantsBatch(argc, argv)) {
+    std::fprintf(err, "zentype: %s %s (the window takes no arguments)\n%s",
+                 argv[1][0] == '-' ? "unknown option" : "unexpected argument", argv[1], kUsage);
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
 
 bool WantsBatch(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <optional>
 
 #include "fontmaker/glyph_rasterizer.h"
@@ -15,6 +16,16 @@ struct BatchOptions {
   QString palette;  // palset.bmp to take the colour table from
   QString out_dir;  // font.bmp is written here
 };
+
+// The whole command line of zentype, for --help and for a command line it refuses.
+extern const char kUsage[];
+
+// Answers the command lines that need neither a display nor Qt: --help and -h print the usage
+// on `out`, --version the version (both 0); without --batch, the window takes no arguments, so
+// any argument is refused with the usage on `err` (2). Returns none for a command line that
+// goes on to the window or to batch mode. Looked at before any Qt application exists, since a
+// QApplication needs a display.
+std::optional<int> AnswerWithoutQt(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 // True when the command line asks for batch mode. Looked at before any Qt application exists,
 // because batch mode must choose a platform that needs no display.

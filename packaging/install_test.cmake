@@ -1,9 +1,10 @@
-# Installs the build into a fresh prefix and plays the demo game with the
-# installed vorane-run, which must find the system files and the font in
-# share/vorane (nothing of the build tree beside it), then checks the demo
-# with the installed vorane-run --check.
+# Installs the build into a fresh prefix and plays the installed demo game
+# with the installed vorane-run, which must find the system files and the font
+# in share/vorane (nothing of the build tree beside it), then checks the demo
+# with the installed vorane-run --check, and lists the launcher's games with
+# the installed vorane: its first start puts the demo there.
 #
-# Run by ctest: cmake -DBUILD_DIR=... -DDEMO_DIR=... -DWORK_DIR=...
+# Run by ctest: cmake -DBUILD_DIR=... -DWORK_DIR=...
 #   -DHAVE_VORANE=0|1 -DHAVE_ZENTYPE=0|1 -P install_test.cmake
 
 function(fail)
@@ -29,7 +30,12 @@ set(expected
   share/vorane/system/next.bmp share/vorane/system/mita.bmp share/vorane/system/win_0.bmp
   share/vorane/system/win_1.bmp share/vorane/system/win_2.bmp share/vorane/system/title.png
   share/vorane/system/beep.wav share/vorane/system/ng.wav share/vorane/system/ok.wav
-  share/vorane/system/select.wav share/vorane/system/true.wav)
+  share/vorane/system/select.wav share/vorane/system/true.wav
+  share/vorane/games/demo/game.vora3 share/vorane/games/demo/flow.txt
+  share/vorane/games/demo/scene/meet.txt share/vorane/games/demo/picture/night.png
+  share/vorane/games/demo/sound/yoru.wav share/vorane/index.html
+  share/doc/vorane/index.html share/doc/vorane/authoring.md share/doc/vorane/design.md
+  share/doc/vorane/copyright)
 if(HAVE_ZENTYPE)
   list(APPEND expected bin/zentype share/vorane/font.bmp share/vorane/palset.bmp
     share/applications/zentype.desktop share/icons/hicolor/scalable/apps/zentype.svg
@@ -64,9 +70,15 @@ if(validate)
   endforeach()
 endif()
 
-# Play a copy of the demo (the run writes its read flags into the game).
-file(COPY ${DEMO_DIR}/ DESTINATION ${WORK_DIR}/demo)
-file(REMOVE_RECURSE ${WORK_DIR}/demo/save)
+# What playing a game leaves in its folder is not installed.
+foreach(f save url)
+  if(EXISTS ${prefix}/share/vorane/games/demo/${f})
+    fail("installed with the demo: ${f}/")
+  endif()
+endforeach()
+
+# Play a copy of the installed demo (the run writes its read flags into the game).
+file(COPY ${prefix}/share/vorane/games/demo/ DESTINATION ${WORK_DIR}/demo)
 set(run ${prefix}/bin/vorane-run)
 execute_process(
   COMMAND ${run} --auto --answer 1 --answer 1 --answer 1 --ticks 20000
@@ -112,4 +124,27 @@ endif()
 if(NOT err MATCHES "0 findings")
   fail("vorane-run --check said:\n${err}")
 endif()
+# The installed engine's first start finds the launcher's list empty and puts
+# the demo in it. The prefix can be written, so the list and the demo stay in
+# share/vorane; nothing is written into the home folder.
+if(HAVE_VORANE)
+  set(home ${WORK_DIR}/home)
+  file(MAKE_DIRECTORY ${home})
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY HOME=${home}
+      XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
+      ${prefix}/bin/vorane --list-games
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    fail("the installed vorane --list-games ended with ${rc}:\n${out}${err}")
+  endif()
+  if(NOT out STREQUAL "0\tほしふる丘の小さなおはなし\t${prefix}/share/vorane/games/demo/\n")
+    fail("the installed vorane lists, on its first start:\n${out}${err}")
+  endif()
+  file(GLOB_RECURSE home_files ${home}/*)
+  if(home_files)
+    fail("the first start wrote into the home folder: ${home_files}")
+  endif()
+endif()
+
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -23,7 +23,9 @@
 #include "platform/desktop/game_menu.h"
 #include "platform/desktop/program_folder.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/new_game.h"
 #include "save/save_list.h"
+#include "script/file_hint.h"
 
 namespace vorane {
 namespace fs = std::filesystem;
@@ -33,9 +35,12 @@ namespace {
 const char kUsage[] =
     "usage: vorane-run [options] GAME\n"
     "       vorane-run --check GAME\n"
+    "       vorane-run --new-game DIR [TITLE]\n"
     "  GAME                 a game menu file (game.vora3) or a folder holding one\n"
     "  --check              read the whole game without playing it and print every\n"
     "                       fault the engine would report (exit 0: none, 1: some)\n"
+    "  --new-game DIR [TITLE]  write a small working game into the new or empty\n"
+    "                       folder DIR, to start a game of your own from\n"
     "  --ticks N            stop after N ticks (default 1000000)\n"
     "  --auto               the advance input is true on every tick\n"
     "  --fast               the fast-display option is checked from the start\n"
@@ -90,6 +95,7 @@ struct Options {
   int64_t max_passes = Engine::kDefaultMaxPasses;
   bool check = false;
   std::string game;
+  std::string new_game;  // the folder of --new-game; the title is then in `game`
 };
 
 int Usage(const std::string& why) {
@@ -125,6 +131,8 @@ int ParseArgs(int argc, char** argv, Options* o) {
       o->keep_playing = true;
     } else if (k == "--check") {
       o->check = true;
+    } else if (k == "--new-game") {
+      if (!value(&o->new_game) || o->new_game.empty()) return Usage("--new-game needs a folder");
     } else if (k == "--ticks" || k == "--max-passes") {
       int64_t n;
       if (!value(&v) || !ParseInt(v, &n) || n < 0) return Usage(k + " needs a number");
@@ -173,6 +181,11 @@ int ParseArgs(int argc, char** argv, Options* o) {
     } else {
       return Usage("only one GAME may be given");
     }
+  }
+  if (!o->new_game.empty()) {
+    if (a.size() > (o->game.empty() ? 2u : 3u))
+      return Usage("--new-game takes a folder and a title, and no other option");
+    return 0;
   }
   if (o->game.empty()) return Usage("no GAME given");
   return 0;
@@ -341,6 +354,9 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
 int RunHeadless(int argc, char** argv) {
   Options o;
   if (int rc = ParseArgs(argc, argv, &o)) return rc;
+  if (!o.new_game.empty())
+    return WriteNewGame(o.new_game, o.game.empty() ? kNewGameTitle : o.game, argv[0], std::cout,
+                        std::cerr);
 
   std::vector<Event> events;
   std::string why;
@@ -453,6 +469,10 @@ int RunHeadless(int argc, char** argv) {
     } else {
       status = 3;
       std::cerr << SjisToUtf8(m.session.err.text) << "\n";
+      // A script saved as UTF-8 or with LF line ends fails with a message
+      // that does not say so; the hint does.
+      const std::string hint = ErrorFileHint(m.session.err.text);
+      if (!hint.empty()) std::cerr << "\n" << SjisToUtf8(hint) << "\n";
     }
   } else if (!stop_note.empty()) {
     std::cerr << "vorane-run: " << stop_note << "\n";

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "base/sjis.h"
@@ -12,6 +13,7 @@
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/screen_view.h"
 #include "platform/qt/tick_timer.h"
+#include "script/file_hint.h"
 
 namespace vorane {
 
@@ -48,6 +50,11 @@ std::string QtHost::LocalDateTimeText() {
 }
 
 void QtHost::ShowWarning(const std::string& text) {
+  // A script saved as UTF-8 or with LF line ends fails with a message that
+  // does not say so: the log tells why, beside the box's text.
+  const std::string hint = ErrorFileHint(text);
+  if (!hint.empty())
+    std::cerr << "vorane: " << SjisToUtf8(text) << "\n\n" << SjisToUtf8(hint) << "\n";
   boxes_.Warning(&window_, text);
 }
 bool QtHost::AskConfirm(const std::string& text) {

@@ -486,6 +486,31 @@ TEST(GameChecker, PathsResolveAsTheEngineDoes) {
   EXPECT_EQ(got, std::vector<std::string>{"scene\\none.txt\n\nファイルが見つかりません."});
 }
 
+TEST(GameChecker, AFileWrittenAsUtf8OrWithLfAloneIsNamedBeforeWhatTheEngineReports) {
+  // A flow as a Linux editor saves it (UTF-8, LF): the engine reads it as one
+  // line and runs past its end; the note on how it is written comes first.
+  // A keyword file in UTF-8 with CR LF and a scene in Shift_JIS with LF.
+  const std::string scene_lf = Utf8ToSjis("#S\n@WIN,0,t\nほし#\n}\n}\n");
+  std::vector<std::string> got = Check(
+      {}, {{"flow.txt", "#START\n// はじめ\nKEYWORD_FILE,keys.txt\nXFLAG,scene.txt,#S,1\nEND\n"}});
+  ASSERT_EQ(got.size(), 2u) << Show(got);
+  EXPECT_EQ(got[0].rfind("flow.txt\n\nこのファイルは UTF-8 で書かれています.", 0), 0u) << got[0];
+  EXPECT_NE(got[0].find("行末が LF だけです."), std::string::npos) << got[0];
+  EXPECT_NE(got[0].find("iconv -f UTF-8 -t CP932 flow.txt | sed"), std::string::npos) << got[0];
+  EXPECT_EQ(got[1].rfind("flow.txt\n", 0), 0u);
+  EXPECT_NE(got[1].find("解析がファイルの末端まで達しました. ( YFLAG ) ."), std::string::npos);
+
+  got = Check({{"flow.txt",
+                "#START\nKEYWORD_FILE,keys.txt\nXFLAG,scene.txt,#S,1\nSELECT,1,x\n$,1,a,1,#K\n}"
+                "\nEND\n"}},
+              {{"keys.txt", "#K\r\nほし\r\n}\r\n"}, {"scene.txt", scene_lf}});
+  ASSERT_EQ(got.size(), 3u) << Show(got);
+  EXPECT_EQ(got[0].rfind("keys.txt\n\nこのファイルは UTF-8 で書かれています.", 0), 0u) << got[0];
+  EXPECT_EQ(got[0].find("行末が LF"), std::string::npos) << got[0];
+  EXPECT_EQ(got[1].rfind("scene.txt\n\n行末が LF だけです.", 0), 0u) << got[1];
+  EXPECT_EQ(got[2].rfind("scene.txt\n", 0), 0u) << got[2];
+}
+
 TEST(GameChecker, TheDemoGameHasNoFinding) {
   // The demo as it stands, started as its menu file says.
   const fs::path demo = fs::path(VORANE_SOURCE_DIR) / "games" / "demo";
