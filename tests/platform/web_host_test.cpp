@@ -69,7 +69,7 @@ std::string Menu(const std::string& title, const std::string& start) {
   return Utf8ToSjis("[GAME]\r\nTITLE=" + title + "\r\nYSTART=" + start + "\r\n");
 }
 
-TEST(GameFolders, AGameGoesToTheFolderOfItsTitleAndStartFile) {
+TEST(WebGameFolders, AGameGoesToTheFolderOfItsTitleAndStartFile) {
   const fs::path root = vtest::MakeFolder("web-games", {});
   const fs::path games = root / "games";
   struct Case {
@@ -101,7 +101,7 @@ TEST(GameFolders, AGameGoesToTheFolderOfItsTitleAndStartFile) {
   EXPECT_EQ(GameKey(first).size(), 17u);
 }
 
-TEST(GameFolders, OpenedAgainAGameKeepsItsSavesAndTakesTheNewFiles) {
+TEST(WebGameFolders, OpenedAgainAGameKeepsItsSavesAndTakesTheNewFiles) {
   const fs::path root = vtest::MakeFolder("web-games-again", {});
   const fs::path games = root / "games";
   fs::path menu;
@@ -124,7 +124,7 @@ TEST(GameFolders, OpenedAgainAGameKeepsItsSavesAndTakesTheNewFiles) {
   EXPECT_EQ(kept, "kept");
 }
 
-TEST(GameFolders, WhatHoldsNoGameIsRefused) {
+TEST(WebGameFolders, WhatHoldsNoGameIsRefused) {
   const fs::path root = vtest::MakeFolder("web-games-none", {});
   Write(root / "in" / "readme.txt", "no game here");
   Write(root / "in2" / "a" / "game.vora3", Menu("A", "f.txt"));
