@@ -10,6 +10,7 @@
 #include "graphics/png_io.h"
 #include "platform/headless/headless_host.h"
 #include "select/choice_menu.h"
+#include "tests/support/scratch.h"
 #include "tests/support/test_program.h"
 
 namespace vfuzz {
@@ -23,7 +24,7 @@ namespace {
 // outside a small picture as it draws any picture smaller than the screen.
 const fs::path& Root() {
   static const fs::path root = [] {
-    fs::path r = fs::temp_directory_path() / ("vorane-fuzz-" + std::to_string(::getpid()));
+    fs::path r = vtest::ScratchRoot() / "fuzz";
     fs::remove_all(r);
     const fs::path sys = r / "program" / "system";
     vtest::MakeTestProgram(r / "program");
