@@ -1,6 +1,10 @@
 #include "base/ini.h"
 
 #define SI_NO_CONVERSION
+// Debian's SimpleIni header keeps its method bodies behind SI_IMPLEMENTATION
+// (its library holds them compiled). This unit compiles them, so every build,
+// the WebAssembly one too, needs the header alone.
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include "base/number_rule.h"

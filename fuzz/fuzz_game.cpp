@@ -10,6 +10,7 @@
 #include "graphics/png_io.h"
 #include "platform/headless/headless_host.h"
 #include "select/choice_menu.h"
+#include "tests/support/scratch.h"
 #include "tests/support/test_program.h"
 
 namespace vfuzz {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 // outside a small picture as it draws any picture smaller than the screen.
 const fs::path& Folder() {
   static const fs::path root = [] {
-    fs::path r = fs::temp_directory_path() / ("vorane-fuzz-" + std::to_string(::getpid()));
+    fs::path r = vtest::ScratchRoot() / "fuzz";
     fs::remove_all(r);
     const fs::path sys = r / "program" / "system";
     vtest::MakeTestProgram(r / "program");

@@ -11,6 +11,10 @@
 // baseline instruction set and runs on any x86-64 processor.
 #define VORANE_AVX2 __attribute__((target("avx2")))
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define VORANE_BLEND_WASM 1
+#endif
 
 namespace vorane {
 namespace {
@@ -530,7 +534,112 @@ constexpr Tier kSse2Tier = {
     {TransPlain<kOpCopy>, TransPlain<kOpAlpha>, TransPlain<kOpAddScale>, TransPlain<kOpAddOffset>,
      TransPlain<kOpSup>},
 };
-constexpr Tier kAvx2Tier = kSse2Tier;
+// (A WebAssembly build picks its own tier below.)
+[[maybe_unused]] constexpr Tier kAvx2Tier = kSse2Tier;
+
+#endif
+
+#ifdef VORANE_BLEND_WASM
+
+// WebAssembly's 128-bit vectors, with the SSE2 kernels' 16-bit lanes (exact
+// for every formula, as there) and a byte shuffle (swizzle) for the keys.
+template <Op op>
+inline v128_t CombineWasm(v128_t d, v128_t s, v128_t kw, v128_t kinv, v128_t kb) {
+  if constexpr (op == kOpCopy) {
+    return s;
+  } else if constexpr (op == kOpAlpha) {
+    const v128_t lo = wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(d), kinv),
+                                     wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(s), kw));
+    const v128_t hi = wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(d), kinv),
+                                     wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(s), kw));
+    return wasm_u8x16_narrow_i16x8(wasm_u16x8_shr(lo, 8), wasm_u16x8_shr(hi, 8));
+  } else if constexpr (op == kOpAddOffset) {
+    return wasm_u8x16_add_sat(wasm_u8x16_add_sat(d, s), kb);
+  } else {
+    const v128_t lo = wasm_u16x8_shr(wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(s), kw), 8);
+    const v128_t hi = wasm_u16x8_shr(wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(s), kw), 8);
+    const v128_t scaled = wasm_u8x16_narrow_i16x8(lo, hi);  // (s * k) >> 8
+    if constexpr (op == kOpAddScale) return wasm_u8x16_add_sat(d, scaled);
+    return wasm_u8x16_sub_sat(d, wasm_v128_not(scaled));  // 255 - t is ~t
+  }
+}
+
+// Bytes from..n-1 of a row; with `masked` only the bytes whose keep mark is
+// set. Blocks are loaded before they are stored, left to right, as in the
+// SSE2 kernel, so a source to the right on the same row is read unchanged.
+template <Op op, bool masked>
+void RowWasm(uint8_t* d, const uint8_t* s, const uint8_t* keep, size_t n, int k) {
+  const v128_t kw = wasm_i16x8_splat(static_cast<int16_t>(k));
+  const v128_t kinv = wasm_i16x8_splat(static_cast<int16_t>(255 - k));
+  const v128_t kb = wasm_i8x16_splat(static_cast<int8_t>(k));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const v128_t vd = wasm_v128_load(d + i);
+    const v128_t vs = wasm_v128_load(s + i);
+    v128_t out = CombineWasm<op>(vd, vs, kw, kinv, kb);
+    if constexpr (masked) out = wasm_v128_bitselect(out, vd, wasm_v128_load(keep + i));
+    wasm_v128_store(d + i, out);
+  }
+  RowTail<op, masked>(d, s, keep, i, n, k);
+}
+
+template <Op op>
+void PlainWasm(uint8_t* d, const uint8_t* s, size_t n, int k) {
+  RowWasm<op, false>(d, s, nullptr, n, k);
+}
+
+// The swizzle that spreads four pixels starting at byte `at` into 32-bit
+// lanes of blue, green, red and 0 (an index of 16 or more gives 0).
+inline v128_t GatherWasm(int at) {
+  auto b = [&](int i) { return static_cast<int8_t>(at + i); };
+  return wasm_i8x16_make(b(0), b(1), b(2), 16, b(3), b(4), b(5), 16, b(6), b(7), b(8), 16, b(9),
+                         b(10), b(11), 16);
+}
+
+// All ones in the 32-bit lane of each of four pixels whose product blue x
+// green x red equals the key; blue x green < 65 536 fits the low 16 bits.
+inline v128_t TransparentWasm(v128_t px, v128_t kv) {
+  const v128_t low = wasm_i32x4_splat(0xFF);
+  const v128_t gr = wasm_u32x4_shr(px, 8);
+  const v128_t bg = wasm_i16x8_mul(wasm_v128_and(px, low), wasm_v128_and(gr, low));
+  return wasm_i32x4_eq(wasm_i32x4_mul(bg, wasm_u32x4_shr(gr, 8)), kv);
+}
+
+// Keep marks for a source row of at least six pixels into keep[0..3 pixels)
+// (the buffer has 16 spare bytes). A step marks four pixels from a load that
+// starts four bytes before them (the first from byte 0), so no load reaches
+// past the row; the last step is moved back to end at the row's end.
+void MaskWasm(const uint8_t* s, int pixels, uint32_t key, uint8_t* keep) {
+  const v128_t at0 = GatherWasm(0), at4 = GatherWasm(4);
+  const v128_t spread = wasm_i8x16_make(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, 16, 16, 16, 16);
+  const v128_t kv = wasm_i32x4_splat(static_cast<int32_t>(key));
+  const v128_t t0 = TransparentWasm(wasm_i8x16_swizzle(wasm_v128_load(s), at0), kv);
+  wasm_v128_store(keep, wasm_i8x16_swizzle(wasm_v128_not(t0), spread));
+  for (int i = 4; i < pixels; i += 4) {
+    if (i + 4 > pixels) i = pixels - 4;
+    const v128_t v = wasm_v128_load(s + static_cast<size_t>(i) * 3 - 4);
+    const v128_t t = TransparentWasm(wasm_i8x16_swizzle(v, at4), kv);
+    wasm_v128_store(keep + static_cast<size_t>(i) * 3,
+                    wasm_i8x16_swizzle(wasm_v128_not(t), spread));
+  }
+}
+
+template <Op op>
+void TransWasm(uint8_t* d, const uint8_t* s, int pixels, uint32_t key, int k, uint8_t* keep) {
+  if (pixels < 6) {
+    for (int i = 0; i < pixels; ++i) TransPixel<op>(d + 3 * i, s + 3 * i, key, k);
+    return;
+  }
+  MaskWasm(s, pixels, key, keep);
+  RowWasm<op, true>(d, s, keep, static_cast<size_t>(pixels) * 3, k);
+}
+
+constexpr Tier kSimd128Tier = {
+    {PlainWasm<kOpCopy>, PlainWasm<kOpAlpha>, PlainWasm<kOpAddScale>, PlainWasm<kOpAddOffset>,
+     PlainWasm<kOpSup>},
+    {TransWasm<kOpCopy>, TransWasm<kOpAlpha>, TransWasm<kOpAddScale>, TransWasm<kOpAddOffset>,
+     TransWasm<kOpSup>},
+};
 
 #endif
 
@@ -578,8 +687,12 @@ void RunRect(const Tier& tier, Op op, const Plane& src, Plane& dst, const ClipRe
 }
 
 const Tier& BestTier() {
+#ifdef VORANE_BLEND_WASM
+  return kSimd128Tier;
+#else
   static const Tier& tier = HasAvx2() ? kAvx2Tier : kSse2Tier;
   return tier;
+#endif
 }
 
 // The kernels' operation for the public one; both lists are in the same order.
@@ -695,6 +808,22 @@ void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, Bl
   RunRect(kSse2Tier, KernelOp(op), src, dst, r, mode, op == BlendOp::kCopy ? 0 : k);
 }
 }  // namespace sse2
+
+bool HasSimd128() {
+#ifdef VORANE_BLEND_WASM
+  return true;
+#else
+  return false;
+#endif
+}
+
+namespace simd128 {
+// Outside WebAssembly this runs the best kernels of the processor.
+void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
+               int k) {
+  RunRect(BestTier(), KernelOp(op), src, dst, r, mode, op == BlendOp::kCopy ? 0 : k);
+}
+}  // namespace simd128
 
 namespace avx2 {
 // Without AVX2 this runs the SSE2 kernels instead of faulting.

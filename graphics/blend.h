@@ -2,7 +2,8 @@
 // Source and destination may be the same plane: pixels are visited row by row
 // from the top and left to right, each read before it is written, so a piece
 // copied down or right onto itself repeats its first rows or columns. Fast
-// paths (SSE2, AVX2) are used only where they give the same bytes.
+// paths (SSE2, AVX2, WebAssembly's 128-bit vectors) are used only where they
+// give the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -64,5 +65,13 @@ namespace avx2 {
 void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
                int k);
 }  // namespace avx2
+
+// WebAssembly's 128-bit vectors (a browser build): the functions above use
+// them there. Elsewhere these run the processor's best kernels.
+bool HasSimd128();
+namespace simd128 {
+void BlendRect(BlendOp op, const Plane& src, Plane& dst, const ClipResult& r, BlendMode mode,
+               int k);
+}  // namespace simd128
 
 }  // namespace vorane

@@ -56,6 +56,7 @@ void HeadlessHost::Load(std::string_view item, const Wave&, bool, std::string_vi
 }
 
 void HeadlessHost::RunSaveDialog(SaveDialogModel& dialog) {
+  tapped_ = false;
   if (save_prompt == SavePrompt::kNone) return;
   // The settings come from game.ini as the dialog would show them.
   dialog.NewSave();
@@ -67,6 +68,7 @@ void HeadlessHost::RunSaveDialog(SaveDialogModel& dialog) {
 }
 
 void HeadlessHost::RunLoadDialog(LoadDialogModel& dialog) {
+  tapped_ = false;
   if (load_prompt.empty()) return;
   if (load_prompt != "selected") {
     std::string name = Utf8ToSjis(load_prompt);
@@ -85,13 +87,14 @@ void HeadlessHost::Log(const std::string& utf8_line) {
 InputState HeadlessHost::ReadInput() {
   InputState st;
   st.right = hold_right;
-  st.button1 = auto_advance || (advance_pressed && !button1_consumed_);
+  st.button1 = auto_advance || (advance_pressed && !button1_consumed_) || tapped_;
   return st;
 }
 
 void HeadlessHost::ConsumeButtons(bool button1, bool) {
   // A scheduled advance is one press: once counted it is gone for this tick.
   if (button1 && !auto_advance) button1_consumed_ = true;
+  if (button1) tapped_ = false;
 }
 
 }  // namespace vorane

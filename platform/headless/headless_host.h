@@ -47,6 +47,10 @@ class HeadlessHost : public Host, public WaveList {
     advance_pressed = true;
     button1_consumed_ = false;
   }
+  // A key of button 1 pressed and released on the main window, as a player
+  // taps it: it counts until the engine takes it, or until a box or dialog
+  // takes the keyboard.
+  void Tap() { tapped_ = true; }
   void EndTick() { advance_pressed = false; }
 
   // When above 0, the box and sound records keep about this many of the
@@ -108,6 +112,7 @@ class HeadlessHost : public Host, public WaveList {
 
  private:
   void Record(const char* kind, const std::string& text) {
+    tapped_ = false;
     boxes.push_back({tick, kind, text});
     Trim(boxes);
   }
@@ -119,6 +124,7 @@ class HeadlessHost : public Host, public WaveList {
   }
   void Log(std::string_view item, const char* op, std::string arg);
   bool button1_consumed_ = false;
+  bool tapped_ = false;
 };
 
 // A string as a JSON string literal (the text must be UTF-8).

@@ -55,6 +55,8 @@ const char kUsage[] =
     "                       the state keeps only the latest 1000 boxes and sound operations\n"
     "  --answer TEXT        repeatable: typed into the keyword box when a choice waits\n"
     "  --input FILE         input schedule: lines \"TICK ACTION [ARG]\"; actions: advance,\n"
+    "                       tap (button 1 pressed and released on the main window: it\n"
+    "                       counts until the engine takes it or a box takes the keyboard),\n"
     "                       hold right, release right, type TEXT, menu NAME, and\n"
     "                       key enter|up|down|escape (the keyword box) or key other\n"
     "                       (any other key pressed on the main window), quicksave,\n"
@@ -274,8 +276,8 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
       e.arg = rest;
     }
     e.action = action;
-    if (action == "advance") {
-      if (!e.arg.empty()) return bad("advance takes no argument");
+    if (action == "advance" || action == "tap") {
+      if (!e.arg.empty()) return bad(action + " takes no argument");
     } else if (action == "hold" || action == "release") {
       if (e.arg != "right") return bad(action + " takes right");
     } else if (action == "key") {
@@ -525,9 +527,12 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
   // One input to the play; false for a menu item that does not exist.
   auto apply = [&](const Event& e, bool* turned) {
     Engine& m = *engine;
-    if (e.action == "advance")
+    if (e.action == "advance") {
       host->PressAdvance();
-    else if (e.action == "hold")
+    } else if (e.action == "tap") {
+      host->Tap();
+      m.MainWindowKey(Engine::MainKey::kOther);
+    } else if (e.action == "hold")
       host->hold_right = true;
     else if (e.action == "release")
       host->hold_right = false;

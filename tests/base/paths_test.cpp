@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "base/sjis.h"
+#include "tests/support/scratch.h"
 
 namespace vorane {
 namespace {
@@ -31,8 +32,7 @@ TEST(Paths, BackslashBecomesSlashButNotInsideCharacters) {
 class PathsOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Unique to the process: test processes run in parallel.
-    root_ = fs::path(testing::TempDir()) / ("vorane-paths-" + std::to_string(::getpid()));
+    root_ = vtest::ScratchRoot() / "paths";
     fs::remove_all(root_);
     fs::create_directories(root_ / "Scene" / "Sub");
     std::ofstream(root_ / "Scene" / "Sub" / "A01.TXT") << "x";

@@ -35,12 +35,17 @@
 //                          "game" hold for every run
 // TEXT uses \n, \r, \t, \" and \\ escapes; {game} stands for the game folder
 // (its path without the final separator).
+//
+// VORANE_E2E_RUNNER=PATH in the environment plays the games with another
+// vorane-run (the WebAssembly one run by node, say) in place of the one built
+// beside the tests.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,6 +63,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The vorane-run that plays the games: VORANE_E2E_RUNNER names another one
+// (the WebAssembly one run by node, say) in place of the one built beside us.
+std::string Runner() {
+  const char* other = std::getenv("VORANE_E2E_RUNNER");
+  return other && *other ? other : VORANE_RUN_PATH;
+}
 
 using vtest::PreparedGame;
 using vtest::ReadFile;
@@ -254,7 +266,7 @@ TEST_P(E2E, Plays) {
     const fs::path state_file = work / ("state" + tag + ".json");
     extra.push_back("--state");
     extra.push_back(state_file.string());
-    const std::string cmd = vtest::RunCommand(VORANE_RUN_PATH, p, n, extra);
+    const std::string cmd = vtest::RunCommand(Runner(), p, n, extra);
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << cmd;
     RunResult r;
@@ -302,7 +314,7 @@ TEST(CheckAgreement, ErrorsTheTextDecidesAreFoundAheadOfPlay) {
     ASSERT_NO_FATAL_FAILURE(
         vtest::Prepare(VORANE_E2E_DIR, VORANE_TEST_DATA_DIR, name, "check", &p));
     auto run = [&](const std::vector<std::string>& args, const std::string& out) {
-      std::string cmd = ShellQuote(VORANE_RUN_PATH);
+      std::string cmd = ShellQuote(Runner());
       for (const auto& a : args) cmd += " " + ShellQuote(a);
       cmd += " " + ShellQuote(p.game.string()) + " >" + ShellQuote((p.work / out).string()) +
              " 2>/dev/null";

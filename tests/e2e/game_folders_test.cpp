@@ -74,8 +74,23 @@ class GameFolders : public ::testing::Test {
   // game is installed (root may write anywhere: it plays as "nobody").
   Outcome Play(const fs::path& game, const std::string& extra = "", bool as_player = false) {
     const fs::path out = root_ / "out";
+    const bool drop_root = as_player && ::geteuid() == 0;
+    std::string runner = VORANE_RUN_PATH;
+    if (drop_root) {
+      // The build may sit in a folder only its owner can enter (a lone clone
+      // in a mktemp -d folder): the player runs a copy the test places where
+      // anyone can reach it.
+      const fs::path copy = root_ / "player-bin" / "vorane-run";
+      if (!fs::exists(copy)) {
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(VORANE_RUN_PATH, copy);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+      }
+      runner = copy.string();
+    }
     std::string cmd =
-        ShellQuote(VORANE_RUN_PATH) + " --program-dir " + ShellQuote((out / "program").string()) +
+        ShellQuote(runner) + " --program-dir " + ShellQuote((out / "program").string()) +
         " --state " + ShellQuote((out / "state.json").string()) + " " + extra + " " +
         ShellQuote(game.string()) + " >/dev/null 2>" + ShellQuote((out / "stderr.txt").string());
     fs::remove(out / "state.json");
@@ -83,7 +98,7 @@ class GameFolders : public ::testing::Test {
     // A hang would block the suite: the run is limited to 20 s.
     cmd = "timeout 20 " + cmd;
     int raw;
-    if (as_player && ::geteuid() == 0) {
+    if (drop_root) {
       const pid_t child = ::fork();
       if (child == 0) {
         const gid_t nobody_group = 65534;

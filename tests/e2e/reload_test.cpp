@@ -12,6 +12,7 @@
 #include "base/sjis.h"
 #include "platform/headless/runner.h"
 #include "tests/support/json.h"
+#include "tests/support/scratch.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -31,8 +32,7 @@ class Reload : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = fs::temp_directory_path() /
-            ("vorane-reload-" + std::to_string(getpid()) + "-" + info->name());
+    work_ = vtest::ScratchRoot() / ("vorane-reload-" + std::string(info->name()));
     fs::remove_all(work_);
     fs::create_directories(work_);
     // The player clicks every 40 ticks.

@@ -44,10 +44,19 @@ const Impl kScalar = {"scalar", scalar::BlendRect};
 const Impl kPublic = {"dispatch", BlendRect};
 const Impl kSse2 = {"sse2", sse2::BlendRect};
 const Impl kAvx2 = {"avx2", avx2::BlendRect};
+const Impl kSimd128 = {"simd128", simd128::BlendRect};
+
+// The vector tiers this build has (WebAssembly's in a browser build).
+std::vector<const Impl*> FastImpls() {
+  std::vector<const Impl*> v = {&kPublic, &kSse2};
+  if (HasAvx2()) v.push_back(&kAvx2);
+  if (HasSimd128()) v.push_back(&kSimd128);
+  return v;
+}
 
 std::vector<const Impl*> AllImpls() {
-  std::vector<const Impl*> v = {&kScalar, &kPublic, &kSse2};
-  if (HasAvx2()) v.push_back(&kAvx2);
+  std::vector<const Impl*> v = FastImpls();
+  v.insert(v.begin(), &kScalar);
   return v;
 }
 
@@ -361,8 +370,7 @@ TEST(Blend, FastPathsEqualTheScalarReferenceAtEveryWidth) {
   for (auto& b : base.px) b = static_cast<uint8_t>(rng());
   SetPixel(src, 0, 0, 0, 9, 9);  // product 0
   SetPixel(src, 1, 0, 1, 2, 3);  // product 6
-  std::vector<const Impl*> fast = {&kPublic, &kSse2};
-  if (HasAvx2()) fast.push_back(&kAvx2);
+  const std::vector<const Impl*> fast = FastImpls();
   const Kind kinds[] = {Kind::kCopy, Kind::kAlpha, Kind::kAddScaled, Kind::kAddOffset,
                         Kind::kSubtract};
   for (int w = 1; w <= 140; ++w)
@@ -399,8 +407,7 @@ TEST(Blend, FastPathsEqualTheScalarReference) {
     for (size_t j = 0; j < planes[i].px.size(); ++j)
       planes[i].px[j] = (j / 3000) % 2 ? few[uni(0, 5)] : static_cast<uint8_t>(uni(0, 255));
 
-  std::vector<const Impl*> fast = {&kPublic, &kSse2};
-  if (HasAvx2()) fast.push_back(&kAvx2);
+  const std::vector<const Impl*> fast = FastImpls();
   const Kind kinds[] = {Kind::kCopy, Kind::kAlpha, Kind::kAddScaled, Kind::kAddOffset,
                         Kind::kSubtract};
   int compared = 0;

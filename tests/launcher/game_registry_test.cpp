@@ -179,6 +179,7 @@ TEST(GameRegistry, StartHandsTheGameToTheEngine) {
 }
 
 TEST(GameRegistry, FailedWriteKeepsTheOldFile) {
+  VTEST_NEEDS_FILE_SIZE_LIMIT();
   const fs::path root = vtest::MakeFolder("registry-fail", {});
   const fs::path reg = root / "vorane.ini";
   GameRegistry r(reg);

@@ -198,6 +198,7 @@ TEST(Launcher, Keys) {
 }
 
 TEST(Launcher, FailedRegistryWriteIsTold) {
+  VTEST_NEEDS_FILE_SIZE_LIMIT();
   Launcher s;
   LauncherModel l(s.g.m->sound, s.g.m->host(), s.reg, Starter(*s.g.m));
   l.Register(MakeMenu(s.g.dir / "a", "A", "flow.txt"));

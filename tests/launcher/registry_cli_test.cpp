@@ -84,6 +84,7 @@ TEST(RegistryCommand, ListAddRemove) {
 }
 
 TEST(RegistryCommand, FailedWriteIsRefused) {
+  VTEST_NEEDS_FILE_SIZE_LIMIT();
   const fs::path root = vtest::MakeFolder("registry-cli-fail", {});
   const fs::path reg = root / "vorane.ini";
   MakeMenu(root / "a", "A", "flow.txt");

@@ -1,5 +1,7 @@
 #include "platform/desktop/game_menu.h"
 
+#include "tests/support/scratch.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshDir(const std::string& name) {
-  fs::path dir = fs::path(testing::TempDir()) / ("vorane-game-menu-" + name);
+  fs::path dir = vtest::ScratchRoot() / ("vorane-game-menu-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

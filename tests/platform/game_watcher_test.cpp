@@ -1,6 +1,8 @@
 // The watcher behind vorane-run --watch: what it watches, and what it skips.
 #include "platform/headless/game_watcher.h"
 
+#include "tests/support/scratch.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,7 +37,7 @@ TEST(GameWatcher, WatchesScriptsListsAndPicturesOnly) {
 }
 
 TEST(GameWatcher, NoticesAWriteAnAddAndARemoveButNotTheSkippedFolder) {
-  const fs::path dir = fs::temp_directory_path() / ("vorane-watcher-" + std::to_string(getpid()));
+  const fs::path dir = vtest::ScratchRoot() / "vorane-watcher";
   fs::remove_all(dir);
   fs::create_directories(dir / "scene");
   fs::create_directories(dir / "save");

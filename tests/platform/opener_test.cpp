@@ -1,5 +1,7 @@
 #include "platform/desktop/opener.h"
 
+#include "tests/support/scratch.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 TEST(Opener, TargetIsOneArgumentAndNeverAShellCommand) {
-  fs::path dir = fs::path(testing::TempDir()) / ("vorane-opener-" + std::to_string(::getpid()));
+  fs::path dir = vtest::ScratchRoot() / "vorane-opener";
   fs::remove_all(dir);
   fs::create_directories(dir);
   // A stand-in opener that records how many arguments it got and the first one.

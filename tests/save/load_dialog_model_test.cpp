@@ -232,6 +232,7 @@ TEST(LoadDialog, FocusAndQuestion) {
 }
 
 TEST(LoadDialog, FailedSizeWriteIsTold) {
+  VTEST_NEEDS_FILE_SIZE_LIMIT();
   std::string ini = "[COMMENT]\r\n";
   for (int i = 0; i < 100; ++i) ini += std::to_string(i) + "=\"a comment\"\r\n";
   LoadGame s(vtest::Files{{"save/game.ini", ini}});

@@ -370,6 +370,7 @@ TEST(SaveDialog, ClosingAsksWhenNothingWasSaved) {
 }
 
 TEST(SaveDialog, FailedSaveKeepsTheOldFileAndTells) {
+  VTEST_NEEDS_FILE_SIZE_LIMIT();
   SaveGame s(
       vtest::Files{{"save/1.sav", "the old save"}, {"save/game.ini", "[MENU]\r\nLIST=1\r\n"}});
   SaveDialogModel d(s.g.m->session, s.g.m->sound, s.g.m->host());
@@ -397,6 +398,7 @@ TEST(SaveDialog, FailedSaveKeepsTheOldFileAndTells) {
 }
 
 TEST(SaveDialog, FailedGameIniKeepsTheOldOneAndTells) {
+  VTEST_NEEDS_FILE_SIZE_LIMIT();
   // A game.ini larger than a save file: the save fits under the limit, game.ini not.
   std::string ini = "[COMMENT]\r\n";
   for (int i = 100; i < 700; ++i) ini += std::to_string(i) + "=\"old comment\"\r\n";

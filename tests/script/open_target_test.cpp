@@ -151,6 +151,11 @@ TEST_F(OpenTarget, ProgramsFoldersAndPlacesOutsideAreRefusedWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly build (run by node) can make no FIFO: that case is the
+    // native build's.
+    if (c.target == "pipe.html") continue;
+#endif
     const OpenDecision d = Decide(c.target);
     EXPECT_EQ(d.kind, OpenDecision::kRefused) << d.argument;
     EXPECT_TRUE(d.argument.empty());

@@ -1,5 +1,7 @@
 #include "script/script_text.h"
 
+#include "tests/support/scratch.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -138,7 +140,7 @@ TEST(ScriptText, LabelsAndArguments) {
 
 TEST(ScriptText, ReadFileKeepsPathAndReportsMissing) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(testing::TempDir()) / ("vorane-st-" + std::to_string(::getpid()));
+  fs::path dir = vtest::ScratchRoot() / "vorane-st";
   fs::create_directories(dir);
   std::ofstream(dir / "a.txt", std::ios::binary) << "x\r\ny";
   ScriptText s;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/sjis.h"
+#include "tests/support/scratch.h"
 #include "tests/support/test_program.h"
 
 namespace vtest {
@@ -100,8 +101,7 @@ std::vector<std::string> Words(const std::string& line) {
 void Prepare(const fs::path& e2e_dir, const fs::path& data_dir, const std::string& name,
              const std::string& purpose, PreparedGame* p) {
   const fs::path src = e2e_dir / name;
-  p->work = fs::path(testing::TempDir()) /
-            ("vorane-" + purpose + "-" + name + "-" + std::to_string(::getpid()));
+  p->work = ScratchRoot() / ("vorane-" + purpose + "-" + name);
   fs::remove_all(p->work);
   p->game = p->work / "game";
   CopyGame(src, p->game);

@@ -1,4 +1,5 @@
 #include "tests/support/game.h"
+#include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ namespace fs = std::filesystem;
 fs::path MakeFolder(const std::string& name, const std::map<std::string, std::string>& files) {
   // Test programs run in parallel: every folder is unique to its process.
   static int serial = 0;
-  fs::path dir =
-      fs::path(::testing::TempDir()) /
-      ("vorane-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+  fs::path dir = ScratchRoot() / ("vorane-" + name + "-" + std::to_string(++serial));
   fs::remove_all(dir);
   fs::create_directories(dir);
   for (const auto& [file, text] : files) {

@@ -1,4 +1,5 @@
 #include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -88,9 +89,7 @@ Ran RunShell(const std::string& command, const fs::path& cwd,
 
 fs::path FreshFolder(const std::string& name) {
   static int serial = 0;
-  const fs::path dir =
-      fs::path(::testing::TempDir()) /
-      ("vorane-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+  const fs::path dir = ScratchRoot() / ("vorane-" + name + "-" + std::to_string(++serial));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

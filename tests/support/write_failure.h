@@ -3,9 +3,19 @@
 // this holds for root too, so the tests of failed writes run everywhere.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
+
+// WebAssembly builds (the unit tests run in node) have no file size limit: a
+// test that needs a full disk starts with this and is left to the native
+// build there.
+#ifdef __EMSCRIPTEN__
+#define VTEST_NEEDS_FILE_SIZE_LIMIT() GTEST_SKIP() << "needs setrlimit: native builds only"
+#else
+#define VTEST_NEEDS_FILE_SIZE_LIMIT() static_cast<void>(0)
+#endif
 
 namespace vtest {
 

@@ -1,0 +1,7 @@
+#include "platform/web/web_page.h"
+
+int main() {
+  vorane::WebPage page;
+  page.Run();
+  return 0;
+}
