@@ -51,6 +51,7 @@ class HeadlessHost : public Host, public WaveList {
   // taps it: it counts until the engine takes it, or until a box or dialog
   // takes the keyboard.
   void Tap() { tapped_ = true; }
+  bool tap_pending() const { return tapped_; }
   void EndTick() { advance_pressed = false; }
 
   // When above 0, the box and sound records keep about this many of the

@@ -494,6 +494,7 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
     ParseInt(snapshot.Note("answers"), &answers);
     next_answer = static_cast<size_t>(std::max<int64_t>(answers, 0));
     host->hold_right = snapshot.Note("hold_right") == "1";
+    if (snapshot.Note("tap") == "1") host->Tap();
     while (next_event < events.size() && events[next_event].tick <= ticks) ++next_event;
   }
   // Taking the pages costs a snapshot each; a run that never steps back
@@ -657,7 +658,8 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
       if (s.first == t && !WriteSnapshotFile(m, WrapOsName(fs::absolute(s.second).string()),
                                              {{"tick", std::to_string(t)},
                                               {"answers", std::to_string(next_answer)},
-                                              {"hold_right", host->hold_right ? "1" : "0"}}))
+                                              {"hold_right", host->hold_right ? "1" : "0"},
+                                              {"tap", host->tap_pending() ? "1" : "0"}}))
         std::cerr << "vorane-run: cannot write the snapshot " << s.second << "\n";
     if (hooks.after_tick) hooks.after_tick(t);
     if (watcher && watcher->Changed()) reload();
