@@ -393,3 +393,5 @@ if (failures) {
   process.exit(1);
 }
 console.log("browser test passed");
+// Nothing left open (a socket, a timer) may keep the test from ending.
+process.exit(0);

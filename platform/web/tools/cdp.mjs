@@ -35,6 +35,14 @@ export async function launchChromium(executable = "/usr/bin/chromium") {
   let next = 1;
   const waiting = new Map();
   const listeners = [];
+  // A connection that closes (Chromium ended) answers nothing more: every
+  // call still waiting fails rather than waiting for ever.
+  let closed = false;
+  socket.onclose = () => {
+    closed = true;
+    for (const { fail } of waiting.values()) fail(new Error("the DevTools connection closed"));
+    waiting.clear();
+  };
   socket.onmessage = (m) => {
     const msg = JSON.parse(m.data);
     if (msg.id && waiting.has(msg.id)) {
@@ -48,6 +56,7 @@ export async function launchChromium(executable = "/usr/bin/chromium") {
   };
   const send = (method, params = {}, sessionId) =>
     new Promise((ok, fail) => {
+      if (closed) return fail(new Error("the DevTools connection closed"));
       const id = next++;
       waiting.set(id, { ok, fail });
       socket.send(JSON.stringify({ id, method, params, sessionId }));
@@ -64,9 +73,19 @@ export async function launchChromium(executable = "/usr/bin/chromium") {
       return { send: page, sessionId, targetId };
     },
     async close() {
-      try { await send("Browser.close"); } catch { /* gone */ }
+      // Chromium may end before it answers, or end by a signal (no exit
+      // code): neither may keep the test waiting. One that does not end is
+      // killed.
+      const ended = () => child.exitCode !== null || child.signalCode !== null;
+      const exited = new Promise((ok) => (ended() ? ok() : child.on("exit", ok)));
+      const later = (ms) => new Promise((ok) => setTimeout(ok, ms).unref());
+      try { await Promise.race([send("Browser.close"), later(10000)]); } catch { /* gone */ }
       socket.close();
-      await new Promise((ok) => (child.exitCode !== null ? ok() : child.on("exit", ok)));
+      await Promise.race([exited, later(10000)]);
+      if (!ended()) {
+        child.kill("SIGKILL");
+        await exited;
+      }
       rmSync(profile, { recursive: true, force: true });
     },
   };

@@ -43,7 +43,10 @@ export function serve(folder, port = 0) {
   return new Promise((ok, fail) => {
     server.once("error", fail);
     server.listen(port, "127.0.0.1", () => {
-      ok({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+      ok({ url: `http://127.0.0.1:${server.address().port}/`, close: () => {
+        server.close();
+        server.closeAllConnections();
+      } });
     });
   });
 }
