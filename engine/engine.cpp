@@ -1,5 +1,8 @@
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "base/paths.h"
 #include "base/sjis.h"
 #include "base/sjtext.h"
@@ -70,16 +73,57 @@ void Engine::SystemReset() {
 bool Engine::AdvanceInput() {
   InputState st = host_.ReadInput();
   bool result = session.menu.skip_on;
-  if (session.scene_read && st.right) result = true;
+  if (session.scene_read && (st.right || st.skip)) result = true;
+  // An advance key of the player's own ends auto mode.
+  if (st.button1 || st.button2) auto_mode_ = false;
   if (st.button1) result = true;
   if (st.button2) result = true;
   if (st.button1 || st.button2) host_.ConsumeButtons(st.button1, st.button2);
   return result;
 }
 
+bool Engine::WaitInput() {
+  if (AdvanceInput()) {
+    auto_wait_ticks_ = 0;
+    return true;
+  }
+  if (read_skip_) {
+    if (session.scene_read) return true;
+    read_skip_ = false;
+  }
+  if (!auto_mode_) return false;
+  // The delay counts from the end of the page's effect (a voice, say).
+  if (sound.effect_ticks_left() > 0) return false;
+  if (++auto_wait_ticks_ < AutoDelayTicks()) return false;
+  auto_wait_ticks_ = 0;
+  auto_advanced_ = true;
+  return true;
+}
+
+int32_t Engine::AutoDelayTicks() const {
+  const int64_t chars = session.text.wait != TextWait::kNone ? renderer.chars_since_wait() : 0;
+  const int64_t ms =
+      int64_t{player_settings_.auto_base_ms} + int64_t{player_settings_.auto_per_char_ms} * chars;
+  // Whole 16 ms ticks, rounded up; at least one.
+  return static_cast<int32_t>(std::clamp<int64_t>((ms + 15) / 16, 1, INT32_MAX));
+}
+
+void Engine::SetAutoMode(bool on) {
+  auto_mode_ = on;
+  auto_wait_ticks_ = 0;
+}
+
+void Engine::ApplyPlayerSettings(const PlayerSettings& s) {
+  const bool levels_changed = s.levels != player_settings_.levels;
+  player_settings_ = s;
+  renderer.set_text_speed(s.text_speed);
+  if (levels_changed) host_.Waves().SetPlayerLevels(s.levels);
+}
+
 void Engine::Tick() {
   if (!host_.DisplayReady() || session.mode == kModeHalted) return;
   session.yield = false;
+  auto_advanced_ = false;
   TickWork& work = session.work;
   work = {};
   while (!session.yield) {
@@ -101,11 +145,11 @@ void Engine::Tick() {
       break;
     }
     if (session.text.wait != TextWait::kNone) {
-      if (!AdvanceInput()) break;
+      if (!WaitInput()) break;
       renderer.EndWait();
     }
     if (scene.wait_counter >= 1) {
-      if (scene.wait_for_key) scene.wait_counter = AdvanceInput() ? 1 : 2;
+      if (scene.wait_for_key) scene.wait_counter = WaitInput() ? 1 : 2;
       --scene.wait_counter;
       break;
     }
@@ -156,6 +200,8 @@ void Engine::TakeHandOffs() {
   if (session.choice_request) {
     choices.Request(*session.choice_request);
     session.choice_request.reset();
+    // A choice is the player's to make: auto mode and read skip end here.
+    auto_mode_ = read_skip_ = false;
   }
   if (session.save_offered) {
     session.save_offered = false;
@@ -189,6 +235,7 @@ void Engine::StopEndlessTick() {
 }
 
 void Engine::AfterLoop() {
+  for (const std::string& page : renderer.TakeFinishedPages()) host_.PageText(page);
   sound.FadeStep();
   if (session.text.wait != TextWait::kNone) renderer.AnimateWait();
   if (session.scene_read) stage.StepSeenIndicator(session.menu.skip_on);

@@ -12,6 +12,7 @@
 
 #include "engine/game_records.h"
 #include "engine/menu_action.h"
+#include "engine/player_settings.h"
 #include "port/host.h"
 #include "script/flow_interpreter.h"
 #include "script/graphic_script.h"
@@ -93,6 +94,27 @@ class Engine {
   void SetTimer(bool on);
   bool timer_enabled() const { return timer_enabled_; }
 
+  // --- The player's comforts: settings and modes of theirs, which are not
+  // the game's state and change nothing the scripts decide ---
+  // Takes the player's settings: the text speed at once, the sound levels
+  // by the wave list (only when they differ from those it has).
+  void ApplyPlayerSettings(const PlayerSettings& s);
+  const PlayerSettings& player_settings() const { return player_settings_; }
+  // Auto mode: a text wait or a key wait of the scene ends by itself, after
+  // the text has typed and the effect has ended, once the delay has passed
+  // that the settings give for the characters shown since the last wait. It
+  // goes off at a choice and when the player presses an advance key.
+  void SetAutoMode(bool on);
+  bool auto_mode() const { return auto_mode_; }
+  // The ticks auto mode waits at the current wait.
+  int32_t AutoDelayTicks() const;
+  // The last tick ended a wait by auto mode.
+  bool auto_advanced() const { return auto_advanced_; }
+  // Read skip: the waits of read scenes pass on their own, until a choice
+  // or a wait in a scene not read before turns it off.
+  void SetReadSkip(bool on) { read_skip_ = on; }
+  bool read_skip() const { return read_skip_; }
+
   Host& host() { return host_; }
   const EngineConfig& config() const { return config_; }
 
@@ -139,6 +161,8 @@ class Engine {
 
  private:
   void RunMode();
+  // The advance input at a wait, with the player's auto mode and read skip.
+  bool WaitInput();
   // What an interpreter asked of the next part during the pass.
   void TakeHandOffs();
   void OfferSave();
@@ -149,6 +173,11 @@ class Engine {
 
   bool timer_enabled_ = false;
   bool active_ = true;
+  PlayerSettings player_settings_;
+  bool auto_mode_ = false;
+  bool auto_advanced_ = false;
+  int32_t auto_wait_ticks_ = 0;  // counted at the current wait
+  bool read_skip_ = false;
 };
 
 }  // namespace vorane

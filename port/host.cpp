@@ -1,5 +1,7 @@
 #include "port/host.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "base/sjtext.h"
@@ -8,6 +10,35 @@ namespace vorane {
 
 void Host::Log(const std::string& utf8_line) {
   std::fprintf(stderr, "%s\n", utf8_line.c_str());
+}
+
+SoundGroup GroupOfItem(std::string_view item) {
+  if (item == "bgm") return SoundGroup::kBgm;
+  if (item == "effect") return SoundGroup::kEffects;
+  return SoundGroup::kSystem;
+}
+
+double PlayerGain(const SoundLevels& levels, std::string_view item) {
+  if (levels.muted) return 0.0;
+  int32_t level = levels.system;
+  switch (GroupOfItem(item)) {
+    case SoundGroup::kBgm:
+      level = levels.bgm;
+      break;
+    case SoundGroup::kEffects:
+      level = levels.effects;
+      break;
+    case SoundGroup::kSystem:
+      break;
+  }
+  return std::clamp(level, 0, 100) / 100.0;
+}
+
+int32_t PlayedCentibels(int32_t centibels, double gain) {
+  if (gain <= 0.0 || centibels <= -10000) return -10000;
+  // An amplitude factor g is 2000 log10(g) hundredths of a decibel.
+  const double cb = centibels + 2000.0 * std::log10(gain);
+  return static_cast<int32_t>(std::lround(std::max(cb, -10000.0)));
 }
 
 std::string SystemFileBoxText(std::string_view path) {

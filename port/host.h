@@ -26,7 +26,29 @@ struct InputState {
   bool right = false;    // L, cursor right, keypad 6
   bool button1 = false;  // Z, Space
   bool button2 = false;  // X, Return
+  // Ctrl held alone: read pages pass as with "right" (a comfort of ours).
+  bool skip = false;
 };
+
+// The player's own sound levels, 0-100 per group, and a mute. The adapters
+// apply them on top of the volumes the engine gives the wave list, which stay
+// as the scripts set them.
+struct SoundLevels {
+  int32_t bgm = 100;
+  int32_t effects = 100;
+  int32_t system = 100;
+  bool muted = false;
+  bool operator==(const SoundLevels&) const = default;
+};
+// The group a wave-list item belongs to: "bgm"; "effect" (the scene's effects
+// and voices); the system sounds beep, ng, ok, select and true.
+enum class SoundGroup { kBgm, kEffects, kSystem };
+SoundGroup GroupOfItem(std::string_view item);
+// The amplitude factor, 0 to 1, that the levels give an item.
+double PlayerGain(const SoundLevels& levels, std::string_view item);
+// Hundredths of a decibel as the adapters play them: the engine's volume
+// with the player's gain added, never below -10000 (silence).
+int32_t PlayedCentibels(int32_t centibels, double gain);
 
 // Where the shown frame stands against the window: the game's pixels move by
 // this many pixels right and down (negative: left and up) without being
@@ -54,6 +76,9 @@ class WaveList {
   virtual void SetVolume(std::string_view item, int32_t centibels) = 0;
   // Changing the setting stops the item first.
   virtual void SetLooped(std::string_view item, bool looped) = 0;
+  // The player's levels, applied from now on to every item (playing ones
+  // too). A list without a mixer of its own ignores them.
+  virtual void SetPlayerLevels(const SoundLevels&) {}
 };
 
 class Host {
@@ -116,6 +141,10 @@ class Host {
   virtual void PauseBeforeReset() {}
   // Local date and time as text: the short date, one blank, the long time.
   virtual std::string NowText() = 0;
+  // A page of message text has been typed up to its page wait: its plain
+  // text (Shift_JIS), the characters shown with tags left out and inserted
+  // values as shown. For players who read with dictionary tools.
+  virtual void PageText(const std::string&) {}
   // A line for the program's log (UTF-8), for what the player may want to
   // know but need not be asked about. Standard error unless the host keeps a
   // log of its own.

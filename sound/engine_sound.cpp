@@ -1,5 +1,7 @@
 #include "sound/engine_sound.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "base/name_rule.h"
@@ -13,11 +15,21 @@ namespace vorane {
 
 EngineSound::EngineSound(Host& host, std::string program_dir, TickWork& work)
     : host_(host), program_dir_(std::move(program_dir)), work_(work) {
-  WaveList& w = host_.Waves();
   for (std::string_view item : {"beep", "ng", "ok", "select", "true", "effect"})
-    w.Load(item, PlaceholderWave(), false, "placeholder");
-  w.Load("bgm", PlaceholderWave(), true, "placeholder");
+    LoadItem(item, PlaceholderWave(), false, "placeholder");
+  LoadItem("bgm", PlaceholderWave(), true, "placeholder");
   ItemNamed("bgm").looped = true;
+}
+
+void EngineSound::LoadItem(std::string_view item, const Wave& wave, bool looped,
+                           std::string_view source) {
+  host_.Waves().Load(item, wave, looped, source);
+  // 16 ms ticks, rounded up: a sound has ended once this many have passed.
+  const int64_t frames = static_cast<int64_t>(wave.samples.size()) / std::max(wave.channels, 1);
+  const int64_t ms = frames * 1000 / std::max(wave.rate, 1);
+  for (size_t i = 0; i < kItems.size(); ++i)
+    if (kItems[i] == item)
+      play_ticks_[i] = static_cast<int32_t>(std::min<int64_t>((ms + 15) / 16, INT32_MAX));
 }
 
 EngineSound::Item& EngineSound::ItemNamed(std::string_view item) {
@@ -81,8 +93,8 @@ void EngineSound::Restore(const State& s) {
     if (!want.source.empty() && !wave)
       host_.Log("vorane: " + SjisToUtf8(want.source) +
                 " can no longer be played; a silent sound stands in for it");
-    w.Load(name, wave ? *wave : PlaceholderWave(), want.looped,
-           wave ? SjisToUtf8(want.source) : std::string("placeholder"));
+    LoadItem(name, wave ? *wave : PlaceholderWave(), want.looped,
+             wave ? SjisToUtf8(want.source) : std::string("placeholder"));
     have = want;
   }
   Item& bgm = items_.back();
@@ -103,7 +115,7 @@ bool EngineSound::ReplaceFromFile(std::string_view item, const std::string& sjis
   auto wave = DecodeWav(bytes);
   if (!wave) return false;
   // The source names the file as the script built its path (for logs).
-  host_.Waves().Load(item, *wave, false, SjisToUtf8(sjis_path));
+  LoadItem(item, *wave, false, SjisToUtf8(sjis_path));
   ItemNamed(item) = {sjis_path, false};
   return true;
 }
@@ -132,7 +144,7 @@ EngineSound::Fault EngineSound::LoadBgm(const std::string& path) {
   work_.ChargeRead(bytes.size());
   if (!wave) return Fault::kNotWav;
   host_.Waves().Stop("bgm");
-  host_.Waves().Load("bgm", *wave, false, SjisToUtf8(path));
+  LoadItem("bgm", *wave, false, SjisToUtf8(path));
   ItemNamed("bgm") = {path, false};
   bgm_playing_ = false;
   return Fault::kNone;
@@ -170,6 +182,7 @@ void EngineSound::FadePlayBgm() {
 
 void EngineSound::FadeStep() {
   WaveList& w = host_.Waves();
+  if (effect_ticks_left_ > 0) --effect_ticks_left_;
   if (bgm_fade == Fade::kIn) {
     bgm_volume += 14;
     if (bgm_volume > 0) {
@@ -221,6 +234,8 @@ EngineSound::Fault EngineSound::ReplaceSystemSound(const std::string& name,
 
 void EngineSound::PlayItem(std::string_view item) {
   host_.Waves().Play(item);
+  static_assert(kItems[5] == "effect");
+  if (item == "effect") effect_ticks_left_ = play_ticks_[5];
 }
 
 }  // namespace vorane

@@ -13,6 +13,7 @@
 namespace vorane {
 
 class Host;
+struct Wave;
 
 class EngineSound {
  public:
@@ -58,6 +59,10 @@ class EngineSound {
   // The system sound item named by `name` (BEEP, NG, OK, SELECT, TRUE), or "".
   static std::string_view SystemItem(const std::string& name);
 
+  // Ticks until the effect last played has ended (auto mode waits for it);
+  // counted down by FadeStep.
+  int32_t effect_ticks_left() const { return effect_ticks_left_; }
+
   int32_t bgm_volume = 0;  // hundredths of a decibel, 0 full, -10000 silent
   Fade bgm_fade = Fade::kNone;
 
@@ -91,6 +96,8 @@ class EngineSound {
 
  private:
   Item& ItemNamed(std::string_view item);
+  // Gives an item a sound and notes how long it plays.
+  void LoadItem(std::string_view item, const Wave& wave, bool looped, std::string_view source);
   void SetBgmVolume(int32_t v);
   Host& host_;
   std::string program_dir_;
@@ -98,6 +105,8 @@ class EngineSound {
   std::array<Item, kItems.size()> items_;
   int32_t bgm_set_volume_ = 0;
   bool bgm_playing_ = false;
+  std::array<int32_t, kItems.size()> play_ticks_{};  // each item's length in ticks
+  int32_t effect_ticks_left_ = 0;
 };
 
 }  // namespace vorane

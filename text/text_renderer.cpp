@@ -1,6 +1,7 @@
 #include "text/text_renderer.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "base/sjis.h"
 #include "base/sjtext.h"
@@ -143,9 +144,25 @@ void TextRenderer::Error(const std::string& message) {
   session_.err.Set(SpacedLineError(s.path(), s.cursor, message));
 }
 
+int32_t TextRenderer::CharacterWait() const {
+  if (FastDisplay() || speed_ == TextSpeed::kInstant) return -1;
+  const int32_t wait = text_.message_speed;
+  // A wait below 0 is the script's own "at once" and stays so.
+  if (wait <= 0) return wait;
+  if (speed_ == TextSpeed::kHalf) return wait / 2;
+  if (speed_ == TextSpeed::kDouble) return wait > INT32_MAX / 2 ? INT32_MAX : wait * 2;
+  return wait;
+}
+
+void TextRenderer::ForgetPage() {
+  chars_since_wait_ = 0;
+  page_text_.clear();
+  finished_pages_.clear();
+}
+
 void TextRenderer::Step() {
   if (!text_.line_active) return FetchLine();
-  const int limit = FastDisplay() ? -1 : text_.message_speed;
+  const int limit = CharacterWait();
   ++text_.tick_count;
   if (!(limit < text_.tick_count)) {
     session_.yield = true;
@@ -208,6 +225,7 @@ void TextRenderer::ProcessUnit() {
           session_.ring.StartEntry();
           break;
         case '#':
+          if (!page_text_.empty()) finished_pages_.push_back(page_text_);
           Wait(TextWait::kPage);
           session_.ring.StartEntry();
           break;
@@ -236,6 +254,9 @@ void TextRenderer::ProcessUnit() {
 }
 
 void TextRenderer::PlaceGlyph(unsigned char lead, unsigned char trail) {
+  // The pen at the window's start begins a new page: after a page wait, a new
+  // text block or a command that cleared the text.
+  if (text_.pen_x == 0 && text_.pen_y == 0) page_text_.clear();
   const WindowRecord& w = stage_.windows.rec[static_cast<size_t>(text_.window)];
   const int64_t width = w.width;
   if (text_.pen_x < width - 40) {
@@ -253,8 +274,11 @@ void TextRenderer::PlaceGlyph(unsigned char lead, unsigned char trail) {
   text_.read_pos += 2;
   text_.pen_x += 20;
   text_.tick_count = 0;
-  if (text_.message_speed >= 0 && !FastDisplay()) session_.yield = true;
-  session_.ring.Append(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+  if (CharacterWait() >= 0) session_.yield = true;
+  const std::string glyph{static_cast<char>(lead), static_cast<char>(trail)};
+  session_.ring.Append(glyph);
+  page_text_ += glyph;
+  ++chars_since_wait_;
 }
 
 void TextRenderer::InsertFlag(char tag) {
@@ -299,6 +323,7 @@ void TextRenderer::EndWait() {
   int x, y;
   MarkPosition(&x, &y);
   stage_.EraseWaitMark(x, y);
+  chars_since_wait_ = 0;
   if (text_.wait == TextWait::kPage) {
     stage_.ClearWindowText(text_.window);
     text_.pen_x = text_.pen_y = 0;

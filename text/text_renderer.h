@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "graphics/bmp.h"
 #include "graphics/plane.h"
 #include "script/session.h"
+#include "text/text_speed.h"
 
 namespace vorane {
 
@@ -60,6 +63,24 @@ class TextRenderer {
   // Text shows at once: fast display is on and the scene had been read.
   bool FastDisplay() const;
 
+  // The player's scale of the wait before each character (a setting of
+  // theirs, not the game's state).
+  void set_text_speed(TextSpeed speed) { speed_ = speed; }
+  TextSpeed text_speed() const { return speed_; }
+  // The wait before each character as the player's speed makes it: -1 for
+  // none at all.
+  int32_t CharacterWait() const;
+
+  // The characters shown since the last wait ended (how long auto mode waits).
+  int32_t chars_since_wait() const { return chars_since_wait_; }
+  // The plain text of the page being typed (Shift_JIS): every character
+  // shown since the pen last stood at the window's start.
+  const std::string& page_text() const { return page_text_; }
+  // Pages typed up to their page wait since the last call, oldest first.
+  std::vector<std::string> TakeFinishedPages() { return std::exchange(finished_pages_, {}); }
+  // Forgets the page being typed (a game started again or restored).
+  void ForgetPage();
+
  private:
   void FetchLine();
   void ProcessUnit();
@@ -76,6 +97,10 @@ class TextRenderer {
   Stage& stage_;
   EngineSound& sound_;
   SceneInterpreter& scene_;
+  TextSpeed speed_ = TextSpeed::kNormal;
+  int32_t chars_since_wait_ = 0;
+  std::string page_text_;
+  std::vector<std::string> finished_pages_;
 };
 
 }  // namespace vorane

@@ -49,6 +49,34 @@ void HeadlessHost::Log(std::string_view item, const char* op, std::string arg) {
   Trim(sounds);
 }
 
+void HeadlessHost::Play(std::string_view item) {
+  Log(item, "play", "null");
+  if (item != "bgm") LogOutput(item, 0);
+}
+
+void HeadlessHost::SetVolume(std::string_view item, int32_t centibels) {
+  Log(item, "volume", std::to_string(centibels));
+  if (item == "bgm") bgm_centibels_ = centibels;
+  LogOutput(item, centibels);
+}
+
+void HeadlessHost::SetPlayerLevels(const SoundLevels& levels) {
+  levels_set_ = true;
+  levels_ = levels;
+  Log("bgm", "level", std::to_string(levels.bgm));
+  Log("effect", "level", std::to_string(levels.effects));
+  Log("system", "level", std::to_string(levels.system));
+  Log("all", "mute", levels.muted ? "true" : "false");
+  LogOutput("bgm", bgm_centibels_);
+}
+
+void HeadlessHost::LogOutput(std::string_view item, int32_t centibels) {
+  if (!levels_set_) return;
+  const double gain = PlayerGain(levels_, item);
+  if (gain >= 1.0) return;
+  Log(item, "output", std::to_string(PlayedCentibels(centibels, gain)));
+}
+
 void HeadlessHost::Load(std::string_view item, const Wave&, bool, std::string_view source) {
   // The placeholders made when the wave list is created are not operations.
   if (source == "placeholder") return;
@@ -87,6 +115,7 @@ void HeadlessHost::Log(const std::string& utf8_line) {
 InputState HeadlessHost::ReadInput() {
   InputState st;
   st.right = hold_right;
+  st.skip = hold_ctrl;
   st.button1 = auto_advance || (advance_pressed && !button1_consumed_) || tapped_;
   return st;
 }

@@ -39,6 +39,7 @@ class HeadlessHost : public Host, public WaveList {
   int64_t tick = 0;
   // Input: held states, and a one-tick advance press.
   bool hold_right = false;
+  bool hold_ctrl = false;  // Ctrl held alone
   bool auto_advance = false;
   bool advance_pressed = false;
 
@@ -100,11 +101,22 @@ class HeadlessHost : public Host, public WaveList {
 
   // WaveList.
   void Load(std::string_view item, const Wave& wave, bool looped, std::string_view source) override;
-  void Play(std::string_view item) override { Log(item, "play", "null"); }
+  void Play(std::string_view item) override;
   void Stop(std::string_view item) override { Log(item, "stop", "null"); }
-  void SetVolume(std::string_view item, int32_t centibels) override {
-    Log(item, "volume", std::to_string(centibels));
-  }
+  void SetVolume(std::string_view item, int32_t centibels) override;
+  // The player's levels are logged as "level" operations of the items bgm,
+  // effect and system and a "mute" of the item all; from then on, an item
+  // that plays below full level logs its "output": the hundredths of a
+  // decibel a mixer would play it at.
+  void SetPlayerLevels(const SoundLevels& levels) override;
+
+  // The pages typed up to their page wait (PageText), with their tick.
+  struct Page {
+    int64_t tick;
+    std::string text;  // Shift_JIS
+  };
+  std::vector<Page> pages;
+  void PageText(const std::string& text) override { pages.push_back({tick, text}); }
   void SetLooped(std::string_view item, bool looped) override {
     Log(item, "looped", looped ? "true" : "false");
   }
@@ -124,8 +136,12 @@ class HeadlessHost : public Host, public WaveList {
       log.erase(log.begin(), log.end() - static_cast<std::ptrdiff_t>(log_limit));
   }
   void Log(std::string_view item, const char* op, std::string arg);
+  void LogOutput(std::string_view item, int32_t centibels);
   bool button1_consumed_ = false;
   bool tapped_ = false;
+  bool levels_set_ = false;
+  SoundLevels levels_;
+  int32_t bgm_centibels_ = 0;  // the BGM's volume as last set
 };
 
 // A string as a JSON string literal (the text must be UTF-8).

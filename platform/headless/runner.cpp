@@ -21,6 +21,7 @@
 #include "base/sjtext.h"
 #include "check/game_checker.h"
 #include "engine/engine.h"
+#include "engine/player_settings.h"
 #include "engine/quick_save.h"
 #include "engine/replay.h"
 #include "engine/rollback.h"
@@ -88,6 +89,22 @@ const char kUsage[] =
     "                       game changes on disk, start the game again with the new\n"
     "                       files and replay the input so far, back to the same page\n"
     "                       (or to where the change makes the play differ)\n"
+    "  --text-speed S       the player's text speed: instant, 0.5, 1 or 2 times the\n"
+    "                       wait before each character (default 1)\n"
+    "  --auto-mode          auto mode is on from the start: a wait ends by itself\n"
+    "                       after the delay of its page; the state lists the ticks\n"
+    "                       (auto_advances)\n"
+    "  --auto-delay B,C     auto mode's delay: B ms and C ms a character (default\n"
+    "                       1500,60)\n"
+    "  --read-skip          read skip is on from the start: waits of read scenes pass\n"
+    "                       until a choice or a scene not read before\n"
+    "  --volume GROUP=N     the player's level of bgm, effects or system, 0-100\n"
+    "                       (repeatable); the sound log shows the level and output\n"
+    "  --mute               the player's mute is on\n"
+    "  --settings FILE      take the player's settings from this settings.ini\n"
+    "  --page-text          the state lists each page's plain text (pages)\n"
+    "                       input actions of these: hold ctrl, release ctrl,\n"
+    "                       auto on|off, readskip on|off\n"
     "  --max-passes N       the cap on the passes of one tick: a game whose tick runs\n"
     "                       more is halted with the engine's report, as the desktop\n"
     "                       does (default 50000000; 0: no cap)\n";
@@ -117,6 +134,12 @@ struct Options {
   std::string state_file;
   int64_t max_passes = Engine::kDefaultMaxPasses;
   bool check = false;
+  // The player's comforts.
+  PlayerSettings player;
+  bool player_given = false;  // any of the settings below was given
+  bool auto_mode = false;
+  bool read_skip = false;
+  bool page_text = false;
   std::string game;
   std::string new_game;  // the folder of --new-game; the title is then in `game`
 };
@@ -211,6 +234,47 @@ int ParseArgs(int argc, char** argv, Options* o) {
       if (!value(&o->resume)) return Usage("--resume needs a file");
     } else if (k == "--state") {
       if (!value(&o->state_file)) return Usage("--state needs a file");
+    } else if (k == "--text-speed") {
+      if (!value(&v) || !TextSpeedNamed(v, &o->player.text_speed))
+        return Usage("--text-speed takes instant, 0.5, 1 or 2");
+      o->player_given = true;
+    } else if (k == "--auto-mode") {
+      o->auto_mode = true;
+    } else if (k == "--auto-delay") {
+      int64_t base = -1, per = -1;
+      const size_t comma = value(&v) ? v.find(',') : std::string::npos;
+      if (comma == std::string::npos || !ParseInt(v.substr(0, comma), &base) ||
+          !ParseInt(v.substr(comma + 1), &per) || base < 0 || base > 60000 || per < 0 ||
+          per > 10000)
+        return Usage("--auto-delay takes BASE_MS,CHAR_MS (0-60000 and 0-10000)");
+      o->player.auto_base_ms = static_cast<int32_t>(base);
+      o->player.auto_per_char_ms = static_cast<int32_t>(per);
+      o->player_given = true;
+    } else if (k == "--read-skip") {
+      o->read_skip = true;
+    } else if (k == "--volume") {
+      int64_t n = -1;
+      const size_t eq = value(&v) ? v.find('=') : std::string::npos;
+      const std::string group = eq == std::string::npos ? "" : v.substr(0, eq);
+      if (eq == std::string::npos || !ParseInt(v.substr(eq + 1), &n) || n < 0 || n > 100 ||
+          (group != "bgm" && group != "effects" && group != "system"))
+        return Usage("--volume takes bgm=N, effects=N or system=N (0-100)");
+      SoundLevels& l = o->player.levels;
+      (group == "bgm"       ? l.bgm
+       : group == "effects" ? l.effects
+                            : l.system) = static_cast<int32_t>(n);
+      o->player_given = true;
+    } else if (k == "--mute") {
+      o->player.levels.muted = true;
+      o->player_given = true;
+    } else if (k == "--settings") {
+      if (!value(&v)) return Usage("--settings needs a file");
+      std::vector<std::string> log;
+      o->player = PlayerSettingsFile(v).Load(&log);
+      for (const std::string& line : log) std::cerr << line << "\n";
+      o->player_given = true;
+    } else if (k == "--page-text") {
+      o->page_text = true;
     } else if (k == "-h" || k == "--help") {
       std::cout << kUsage;
       std::exit(0);
@@ -279,7 +343,9 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
     if (action == "advance" || action == "tap") {
       if (!e.arg.empty()) return bad(action + " takes no argument");
     } else if (action == "hold" || action == "release") {
-      if (e.arg != "right") return bad(action + " takes right");
+      if (e.arg != "right" && e.arg != "ctrl") return bad(action + " takes right or ctrl");
+    } else if (action == "auto" || action == "readskip") {
+      if (e.arg != "on" && e.arg != "off") return bad(action + " takes on or off");
     } else if (action == "key") {
       if (e.arg != "enter" && e.arg != "up" && e.arg != "down" && e.arg != "escape" &&
           e.arg != "other")
@@ -293,7 +359,8 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
       if (!e.arg.empty() && (!ParseInt(e.arg, &slot) || slot < 1 || slot > kQuickSlots))
         return bad("quickload takes a slot number from 1 to " + std::to_string(kQuickSlots));
     } else if (action == "set") {
-      if (e.arg != "auto" && e.arg != "fast") return bad("set takes auto or fast");
+      if (e.arg != "auto" && e.arg != "fast" && e.arg != "auto-mode" && e.arg != "read-skip")
+        return bad("set takes auto, fast, auto-mode or read-skip");
     } else if (action != "type") {
       return bad("unknown action " + action);
     }
@@ -304,7 +371,15 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
   return true;
 }
 
-void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h, int64_t ticks) {
+// What the state says of the player's comforts, for the runs that use them.
+struct ComfortState {
+  bool auto_used = false;
+  std::vector<int64_t> auto_advances;
+  bool page_text = false;
+};
+
+void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h, int64_t ticks,
+                const ComfortState& comforts) {
   const Session& session = m.session;
   std::ostringstream j;
   j << "{\n";
@@ -397,8 +472,22 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
     }
     j << "}";
   }
-  j << "\n  }\n";
-  j << "}\n";
+  j << "\n  }";
+  if (comforts.auto_used) {
+    j << ",\n  \"auto_mode\": " << (m.auto_mode() ? "true" : "false")
+      << ",\n  \"auto_advances\": [";
+    for (size_t i = 0; i < comforts.auto_advances.size(); ++i)
+      j << (i ? ", " : "") << comforts.auto_advances[i];
+    j << "]";
+  }
+  if (comforts.page_text) {
+    j << ",\n  \"pages\": [";
+    for (size_t i = 0; i < h.pages.size(); ++i)
+      j << (i ? ",\n" : "\n") << "    {\"tick\": " << h.pages[i].tick
+        << ", \"text\": " << JsonQuote(SjisToUtf8(h.pages[i].text)) << "}";
+    j << (h.pages.empty() ? "" : "\n  ") << "]";
+  }
+  j << "\n}\n";
   if (!WriteFileAtomic(file, j.str()))
     std::cerr << "vorane-run: cannot write the state file " << file << "\n";
 }
@@ -429,7 +518,10 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
 
   for (const Event& e : events) {
     if (e.action != "set") continue;
-    (e.arg == "auto" ? o.auto_advance : o.fast) = true;
+    if (e.arg == "auto") o.auto_advance = true;
+    if (e.arg == "fast") o.fast = true;
+    if (e.arg == "auto-mode") o.auto_mode = true;
+    if (e.arg == "read-skip") o.read_skip = true;
   }
 
   EngineConfig cfg;
@@ -454,6 +546,9 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
     engine = std::make_unique<Engine>(*host, cfg);
     engine->max_passes = o.max_passes;
     engine->session.menu.fast = o.fast;
+    if (o.player_given) engine->ApplyPlayerSettings(o.player);
+    engine->SetAutoMode(o.auto_mode);
+    engine->SetReadSkip(o.read_skip);
     // The first timer event loads the title screen; the launcher then starts
     // the game between ticks. Neither counts as a tick of the game.
     engine->Tick();
@@ -519,9 +614,16 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
   if (o.auto_advance &&
       std::none_of(played.begin(), played.end(), [](const Event& e) { return e.arg == "auto"; }))
     played.push_back({0, "set", "auto"});
-  if (o.fast &&
-      std::none_of(played.begin(), played.end(), [](const Event& e) { return e.arg == "fast"; }))
-    played.push_back({0, "set", "fast"});
+  for (const auto& [on, name] : {std::pair{o.fast, "fast"}, std::pair{o.auto_mode, "auto-mode"},
+                                 std::pair{o.read_skip, "read-skip"}})
+    if (on &&
+        std::none_of(played.begin(), played.end(), [&](const Event& e) { return e.arg == name; }))
+      played.push_back({0, "set", name});
+  ComfortState comforts;
+  comforts.page_text = o.page_text;
+  comforts.auto_used = o.auto_mode || std::any_of(events.begin(), events.end(), [](const Event& e) {
+                         return e.action == "auto";
+                       });
   PageTrail pages_seen;
   int64_t play_tick = ticks;
 
@@ -533,11 +635,13 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
     } else if (e.action == "tap") {
       host->Tap();
       m.MainWindowKey(Engine::MainKey::kOther);
-    } else if (e.action == "hold")
-      host->hold_right = true;
-    else if (e.action == "release")
-      host->hold_right = false;
-    else if (e.action == "type")
+    } else if (e.action == "hold" || e.action == "release") {
+      (e.arg == "ctrl" ? host->hold_ctrl : host->hold_right) = e.action == "hold";
+    } else if (e.action == "auto") {
+      m.SetAutoMode(e.arg == "on");
+    } else if (e.action == "readskip") {
+      m.SetReadSkip(e.arg == "on");
+    } else if (e.action == "type")
       m.choices.TypeText(Utf8ToSjis(e.arg));
     else if (e.action == "key" && e.arg == "other")
       m.OnKeyPress();
@@ -638,6 +742,7 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
     if (m.timer_enabled()) m.Tick();
     after_tick();
     ticks = t;
+    if (m.auto_advanced()) comforts.auto_advances.push_back(t);
     for (const auto& s : o.shots_at)
       if (s.first == t) shoot(s.second);
     if (m.pass_limit_hit)
@@ -688,7 +793,7 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
     std::cerr << "vorane-run: " << stop_note << "\n";
   }
   if (!o.shot.empty()) shoot(o.shot);
-  if (!o.state_file.empty()) WriteState(o.state_file, m, *host, ticks);
+  if (!o.state_file.empty()) WriteState(o.state_file, m, *host, ticks, comforts);
   if (status == 0)
     std::cout << "The game reached END after " << ticks << " ticks.\n";
   else if (status == 1 && stop_note.empty())
