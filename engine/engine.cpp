@@ -68,6 +68,7 @@ void Engine::SystemReset() {
   session.save_offered = false;
   graphic.Reset();
   pictures.Reset();
+  renderer.ForgetPage();
 }
 
 bool Engine::AdvanceInput() {
@@ -106,6 +107,17 @@ int32_t Engine::AutoDelayTicks() const {
       int64_t{player_settings_.auto_base_ms} + int64_t{player_settings_.auto_per_char_ms} * chars;
   // Whole 16 ms ticks, rounded up; at least one.
   return static_cast<int32_t>(std::clamp<int64_t>((ms + 15) / 16, 1, INT32_MAX));
+}
+
+Engine::ComfortCount Engine::comfort_count() const {
+  return {auto_wait_ticks_, sound.effect_ticks_left(), renderer.chars_since_wait(),
+          renderer.page_text()};
+}
+
+void Engine::set_comfort_count(const ComfortCount& c) {
+  auto_wait_ticks_ = std::max(c.auto_wait, 0);
+  sound.set_effect_ticks_left(std::max(c.effect_left, 0));
+  renderer.RestorePage(std::max(c.chars, 0), c.page);
 }
 
 void Engine::SetAutoMode(bool on) {

@@ -114,6 +114,17 @@ class Engine {
   // or a wait in a scene not read before turns it off.
   void SetReadSkip(bool on) { read_skip_ = on; }
   bool read_skip() const { return read_skip_; }
+  // What auto mode and the page text have counted so far: a host that takes
+  // a play up exactly where it stopped (vorane-run --resume) keeps it beside
+  // the snapshot, which holds the game's state only.
+  struct ComfortCount {
+    int32_t auto_wait = 0;    // ticks waited at the current wait
+    int32_t effect_left = 0;  // ticks until the last effect has ended
+    int32_t chars = 0;        // characters since the last wait
+    std::string page;         // the page typed so far (Shift_JIS)
+  };
+  ComfortCount comfort_count() const;
+  void set_comfort_count(const ComfortCount& c);
 
   Host& host() { return host_; }
   const EngineConfig& config() const { return config_; }

@@ -62,6 +62,7 @@ class EngineSound {
   // Ticks until the effect last played has ended (auto mode waits for it);
   // counted down by FadeStep.
   int32_t effect_ticks_left() const { return effect_ticks_left_; }
+  void set_effect_ticks_left(int32_t ticks) { effect_ticks_left_ = ticks; }
 
   int32_t bgm_volume = 0;  // hundredths of a decibel, 0 full, -10000 silent
   Fade bgm_fade = Fade::kNone;

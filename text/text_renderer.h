@@ -80,6 +80,11 @@ class TextRenderer {
   std::vector<std::string> TakeFinishedPages() { return std::exchange(finished_pages_, {}); }
   // Forgets the page being typed (a game started again or restored).
   void ForgetPage();
+  // Takes up a page typed so far, as a host kept it beside a snapshot.
+  void RestorePage(int32_t chars_since_wait, std::string page_text) {
+    chars_since_wait_ = chars_since_wait;
+    page_text_ = std::move(page_text);
+  }
 
  private:
   void FetchLine();

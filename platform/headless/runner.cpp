@@ -375,6 +375,7 @@ bool ParseSchedule(const std::string& file, std::vector<Event>* events, std::str
 struct ComfortState {
   bool auto_used = false;
   std::vector<int64_t> auto_advances;
+  bool read_skip_used = false;
   bool page_text = false;
 };
 
@@ -476,10 +477,12 @@ void WriteState(const std::string& file, const Engine& m, const HeadlessHost& h,
   if (comforts.auto_used) {
     j << ",\n  \"auto_mode\": " << (m.auto_mode() ? "true" : "false")
       << ",\n  \"auto_advances\": [";
-    for (size_t i = 0; i < comforts.auto_advances.size(); ++i)
-      j << (i ? ", " : "") << comforts.auto_advances[i];
-    j << "]";
+    const std::vector<int64_t>& ticks_advanced = comforts.auto_advances;
+    for (size_t i = 0; i < ticks_advanced.size(); ++i)
+      j << (i ? ",\n" : "\n") << "    {\"tick\": " << ticks_advanced[i] << "}";
+    j << (ticks_advanced.empty() ? "" : "\n  ") << "]";
   }
+  if (comforts.read_skip_used) j << ",\n  \"read_skip\": " << (m.read_skip() ? "true" : "false");
   if (comforts.page_text) {
     j << ",\n  \"pages\": [";
     for (size_t i = 0; i < h.pages.size(); ++i)
@@ -589,6 +592,17 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
     ParseInt(snapshot.Note("answers"), &answers);
     next_answer = static_cast<size_t>(std::max<int64_t>(answers, 0));
     host->hold_right = snapshot.Note("hold_right") == "1";
+    host->hold_ctrl = snapshot.Note("hold_ctrl") == "1";
+    // What auto mode and the page text had counted at the stop.
+    Engine::ComfortCount count;
+    int64_t n = 0;
+    if (ParseInt(snapshot.Note("auto_wait"), &n)) count.auto_wait = static_cast<int32_t>(n);
+    if (ParseInt(snapshot.Note("effect_left"), &n)) count.effect_left = static_cast<int32_t>(n);
+    if (ParseInt(snapshot.Note("chars"), &n)) count.chars = static_cast<int32_t>(n);
+    count.page = snapshot.Note("page");
+    if (snapshot.Note("auto_mode") != "") engine->SetAutoMode(snapshot.Note("auto_mode") == "1");
+    if (snapshot.Note("read_skip") != "") engine->SetReadSkip(snapshot.Note("read_skip") == "1");
+    engine->set_comfort_count(count);
     if (snapshot.Note("tap") == "1") host->Tap();
     while (next_event < events.size() && events[next_event].tick <= ticks) ++next_event;
   }
@@ -624,6 +638,9 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
   comforts.auto_used = o.auto_mode || std::any_of(events.begin(), events.end(), [](const Event& e) {
                          return e.action == "auto";
                        });
+  comforts.read_skip_used =
+      o.read_skip || std::any_of(events.begin(), events.end(),
+                                 [](const Event& e) { return e.action == "readskip"; });
   PageTrail pages_seen;
   int64_t play_tick = ticks;
 
@@ -759,13 +776,23 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
     if (m.reports > 0) break;
     // Snapshots of the ticks the run goes on from (not of a game that has
     // just reported its end or an error).
-    for (const auto& s : o.snapshots_at)
-      if (s.first == t && !WriteSnapshotFile(m, WrapOsName(fs::absolute(s.second).string()),
-                                             {{"tick", std::to_string(t)},
-                                              {"answers", std::to_string(next_answer)},
-                                              {"hold_right", host->hold_right ? "1" : "0"},
-                                              {"tap", host->tap_pending() ? "1" : "0"}}))
+    for (const auto& s : o.snapshots_at) {
+      if (s.first != t) continue;
+      const Engine::ComfortCount count = m.comfort_count();
+      if (!WriteSnapshotFile(m, WrapOsName(fs::absolute(s.second).string()),
+                             {{"tick", std::to_string(t)},
+                              {"answers", std::to_string(next_answer)},
+                              {"hold_right", host->hold_right ? "1" : "0"},
+                              {"hold_ctrl", host->hold_ctrl ? "1" : "0"},
+                              {"tap", host->tap_pending() ? "1" : "0"},
+                              {"auto_mode", m.auto_mode() ? "1" : "0"},
+                              {"read_skip", m.read_skip() ? "1" : "0"},
+                              {"auto_wait", std::to_string(count.auto_wait)},
+                              {"effect_left", std::to_string(count.effect_left)},
+                              {"chars", std::to_string(count.chars)},
+                              {"page", count.page}}))
         std::cerr << "vorane-run: cannot write the snapshot " << s.second << "\n";
+    }
     if (hooks.after_tick) hooks.after_tick(t);
     if (watcher && watcher->Changed()) reload();
   }

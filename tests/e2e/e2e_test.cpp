@@ -23,6 +23,8 @@
 //                          memo.1 or game_ini.COMMENT.1; VALUE a number, true,
 //                          false, null or "TEXT"
 //   json PATH count N      the number of items of an array
+//   json PATH absent       the state has no such value (a key of the options
+//                          not given)
 //   soundat T ITEM OP [ARG]  some sound operation at tick T matches
 //   ini PATH SECTION KEY "TEXT"  a key of an INI file of the game copy (read as Shift_JIS)
 //   data REL DEST          copies tests/data/REL into the game as DEST (before the run)
@@ -170,7 +172,13 @@ void CheckRun(const RunPlan& run, const RunResult& r, const fs::path& game,
     } else if (k == "json") {
       const vtest::Json* node = &st;
       std::istringstream path(w[1]);
+      const bool absent = w[2] == "absent";
+      std::string last;
       for (std::string part; std::getline(path, part, '.');) {
+        if (absent && path.peek() == EOF) {
+          last = part;
+          break;
+        }
         // A number indexes an array; in an object it is a key (game_ini.COMMENT.1).
         if (node->type != vtest::Json::kObject && !part.empty() &&
             std::isdigit(static_cast<unsigned char>(part[0]))) {
@@ -180,6 +188,10 @@ void CheckRun(const RunPlan& run, const RunResult& r, const fs::path& game,
           ASSERT_TRUE(node->has(part)) << w[1];
           node = &(*node)[part];
         }
+      }
+      if (absent) {
+        EXPECT_FALSE(node->has(last)) << w[1];
+        continue;
       }
       if (w[2] == "count" && w.size() > 3) {
         EXPECT_EQ(node->arr.size(), std::stoul(w[3]));

@@ -60,7 +60,7 @@ void PutBackPlayerFiles(const fs::path& kept, const fs::path& game) {
 // and without the list of opened targets (a whole run's list, compared
 // apart).
 std::string StateAfter(const std::string& json, int64_t tick, std::string* opened) {
-  static const std::regex record(R"(^    \{"tick": (\d+),)");
+  static const std::regex record(R"(^    \{"tick": (\d+)[,}])");
   std::istringstream in(json);
   std::string out;
   for (std::string line; std::getline(in, line);) {
