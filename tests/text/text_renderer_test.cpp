@@ -115,5 +115,54 @@ TEST_F(Text, PacingAtSpeedThree) {
   EXPECT_EQ(drawn_at, (std::vector<int>{4, 8, 12}));
 }
 
+TEST_F(Text, ThePlayersSpeedScalesTheWaitBeforeEachCharacter) {
+  // The ticks at which the three characters of @MES_SPEED,N are drawn: the
+  // player's speed scales N (rounded down at half), leaves a script's "at
+  // once" (-1) and its 0 alone, and instant shows the block in its first tick.
+  struct Case {
+    int script_speed;
+    TextSpeed speed;
+    std::vector<int> drawn_at;
+  } cases[] = {
+      {3, TextSpeed::kNormal, {4, 8, 12}},  {3, TextSpeed::kHalf, {2, 4, 6}},
+      {3, TextSpeed::kDouble, {7, 14, 21}}, {3, TextSpeed::kInstant, {1}},
+      {0, TextSpeed::kDouble, {1, 2, 3}},   {0, TextSpeed::kHalf, {1, 2, 3}},
+      {-1, TextSpeed::kDouble, {1}},        {1, TextSpeed::kHalf, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    Play("あいう", 400, "@MES_SPEED," + std::to_string(c.script_speed) + "\r\n");
+    PlayerSettings settings;
+    settings.text_speed = c.speed;
+    e->m->ApplyPlayerSettings(settings);
+    std::vector<int> drawn_at;
+    size_t last = 0;
+    for (int t = 1; t <= 24; ++t) {
+      e->m->Tick();
+      const size_t drawn = e->m->session.ring.entry(2).size();
+      if (drawn > last) drawn_at.push_back(t);
+      last = drawn;
+    }
+    EXPECT_EQ(drawn_at, c.drawn_at)
+        << "speed " << c.script_speed << " scaled by " << TextSpeedName(c.speed);
+    // The script's own speed is what a save or snapshot keeps.
+    EXPECT_EQ(e->m->session.text.message_speed, c.script_speed);
+  }
+}
+
+TEST_F(Text, PageTextLeavesOutTagsAndEndsAtThePageWait) {
+  Play("あ*ff0000*い<う>え#お#", 400, "@MES_SPEED,-1\r\n");
+  e->RunTicks(3);
+  // The line wait does not end the page.
+  ASSERT_EQ(e->m->session.text.wait, TextWait::kLine);
+  EXPECT_TRUE(e->host.pages.empty());
+  EXPECT_EQ(e->m->renderer.chars_since_wait(), 3);
+  e->host.PressAdvance();
+  e->m->Tick();
+  ASSERT_EQ(e->m->session.text.wait, TextWait::kPage);
+  ASSERT_EQ(e->host.pages.size(), 1u);
+  EXPECT_EQ(SjisToUtf8(e->host.pages[0].text), "あいうえ");
+  EXPECT_EQ(e->m->renderer.chars_since_wait(), 1);
+}
+
 }  // namespace
 }  // namespace vorane
