@@ -90,6 +90,10 @@ bool Rollback::Show(Engine& e, size_t index) {
   pos_ = index;
   on_page_ = true;
   last_ = PageMark(e);
+  // The player stepped through the pages to read them again: auto mode and
+  // read skip would carry them off the page at once.
+  e.SetAutoMode(false);
+  e.SetReadSkip(false);
   return true;
 }
 

@@ -210,6 +210,8 @@ SnapshotFault RestoreSnapshot(Engine& e, const Snapshot& s, PlayerRecords record
   const std::array<Plane*, Stage::kKeptPlanes> kept = e.stage.KeptPlanes();
   for (size_t i = 0; i < kept.size(); ++i) *kept[i] = std::move(planes[i]);
   e.sound.Restore(sound);
+  // What auto mode counted belongs to the page left behind.
+  e.set_comfort_count({});
   e.host().SetCaption(e.caption);
   e.SetTimer(timer);
   e.stage.Present();

@@ -123,6 +123,20 @@ TEST(Rollback, ReadFlagsAreNeverTakenBack) {
   EXPECT_TRUE(p.m().session.flags.MessageSet(1));
 }
 
+TEST(Rollback, AutoModeAndReadSkipStopOnAPageShownAgain) {
+  Play p;
+  p.PlayPages(2);
+  p.m().SetAutoMode(true);
+  p.m().SetReadSkip(true);
+  ASSERT_TRUE(p.ring.Back(p.m()));
+  EXPECT_FALSE(p.m().auto_mode());
+  EXPECT_FALSE(p.m().read_skip());
+  // The page stays for the player to read, however long it is shown.
+  const Rollback::Mark mark = Rollback::PageMark(p.m());
+  for (int i = 0; i < 200; ++i) p.Tick();
+  EXPECT_TRUE(Rollback::PageMark(p.m()) == mark);
+}
+
 TEST(Rollback, BackFromTextRunningOnShowsThePageItLeftFirst) {
   Play p;
   p.PlayPages(2);
