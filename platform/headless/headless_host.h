@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_quote.h"
 #include "port/host.h"
 
 namespace vorane {
@@ -143,8 +144,5 @@ class HeadlessHost : public Host, public WaveList {
   SoundLevels levels_;
   int32_t bgm_centibels_ = 0;  // the BGM's volume as last set
 };
-
-// A string as a JSON string literal (the text must be UTF-8).
-std::string JsonQuote(const std::string& utf8);
 
 }  // namespace vorane

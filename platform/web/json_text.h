@@ -7,56 +7,26 @@
 #include <string_view>
 #include <vector>
 
-namespace vorane {
+#include "base/json_quote.h"
 
-inline std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  return out + "\"";
-}
+namespace vorane {
 
 // Builds one object: add fields in order, then take the text.
 class JsonObject {
  public:
   JsonObject& Text(std::string_view key, std::string_view utf8) {
-    return Raw(key, JsonString(utf8));
+    return Raw(key, JsonQuote(utf8));
   }
   JsonObject& Number(std::string_view key, long long v) { return Raw(key, std::to_string(v)); }
   JsonObject& Bool(std::string_view key, bool v) { return Raw(key, v ? "true" : "false"); }
   JsonObject& Texts(std::string_view key, const std::vector<std::string>& utf8) {
     std::string list = "[";
-    for (size_t i = 0; i < utf8.size(); ++i) list += (i ? "," : "") + JsonString(utf8[i]);
+    for (size_t i = 0; i < utf8.size(); ++i) list += (i ? "," : "") + JsonQuote(utf8[i]);
     return Raw(key, list + "]");
   }
   JsonObject& Raw(std::string_view key, std::string_view json) {
     body_ += body_.empty() ? "{" : ",";
-    body_ += JsonString(key);
+    body_ += JsonQuote(key);
     body_ += ":";
     body_ += json;
     return *this;
