@@ -628,11 +628,13 @@ int RunHeadless(int argc, char** argv, const RunHooks& hooks) {
   if (o.auto_advance &&
       std::none_of(played.begin(), played.end(), [](const Event& e) { return e.arg == "auto"; }))
     played.push_back({0, "set", "auto"});
-  for (const auto& [on, name] : {std::pair{o.fast, "fast"}, std::pair{o.auto_mode, "auto-mode"},
-                                 std::pair{o.read_skip, "read-skip"}})
-    if (on &&
+  for (const auto& option : {std::pair{o.fast, "fast"}, std::pair{o.auto_mode, "auto-mode"},
+                             std::pair{o.read_skip, "read-skip"}}) {
+    const std::string name = option.second;
+    if (option.first &&
         std::none_of(played.begin(), played.end(), [&](const Event& e) { return e.arg == name; }))
       played.push_back({0, "set", name});
+  }
   ComfortState comforts;
   comforts.page_text = o.page_text;
   comforts.auto_used = o.auto_mode || std::any_of(events.begin(), events.end(), [](const Event& e) {
