@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <cstdio>
 #include <fstream>
@@ -162,6 +163,13 @@ bool FileExists(std::string_view sjis_path) {
 bool FolderExists(std::string_view sjis_path) {
   std::error_code ec;
   return fs::is_directory(ResolvePath(sjis_path), ec);
+}
+
+std::filesystem::path XdgFolder(const char* variable, const std::filesystem::path& under_home) {
+  const char* value = std::getenv(variable);
+  if (value && std::filesystem::path(value).is_absolute()) return value;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : "") / under_home;
 }
 
 bool ReadWholeFile(const fs::path& p, std::string* out) {

@@ -43,6 +43,11 @@ bool OsPathToShiftJis(const std::filesystem::path& p, std::string* sjis);
 // raw bytes when a folder is kept under its Shift_JIS name.
 std::filesystem::path OsPathFromShiftJis(std::string_view sjis);
 
+// A user's base folder of the XDG kind: the variable's value (XDG_DATA_HOME,
+// XDG_CONFIG_HOME) when it is an absolute path, else `under_home` in $HOME
+// (".local/share", ".config"), as the XDG rules say.
+std::filesystem::path XdgFolder(const char* variable, const std::filesystem::path& under_home);
+
 // Reads a whole regular file (a link to one is fine); false for anything else
 // (a folder, a FIFO, a device) and when it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& p, std::string* out);

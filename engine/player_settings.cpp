@@ -139,15 +139,7 @@ bool ParsePlayerSettings(std::string_view text, PlayerSettings* s,
 }
 
 fs::path DefaultPlayerSettingsPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  fs::path config;
-  if (xdg && fs::path(xdg).is_absolute()) {
-    config = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    config = fs::path(home ? home : "") / ".config";
-  }
-  return config / "vorane" / "settings.ini";
+  return XdgFolder("XDG_CONFIG_HOME", ".config") / "vorane" / "settings.ini";
 }
 
 PlayerSettings PlayerSettingsFile::Load(std::vector<std::string>* log) {

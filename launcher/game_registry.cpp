@@ -19,15 +19,7 @@ fs::path RegistryFileFor(const fs::path& program_folder) {
   std::error_code ec;
   if (fs::is_directory(program_folder, ec) && ::access(program_folder.c_str(), W_OK) == 0)
     return program_folder / "vorane.ini";
-  fs::path config;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && fs::path(xdg).is_absolute()) {
-    config = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    config = fs::path(home ? home : "") / ".config";
-  }
-  return config / "vorane" / "vorane.ini";
+  return XdgFolder("XDG_CONFIG_HOME", ".config") / "vorane" / "vorane.ini";
 }
 
 namespace {

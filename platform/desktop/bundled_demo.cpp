@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/paths.h"
 #include "base/sjis.h"
 #include "launcher/game_registry.h"
 
@@ -17,15 +18,7 @@ DemoPlace PlaceForDemo(const fs::path& demo) {
 }
 
 fs::path PlayerDemoFolder() {
-  fs::path data;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && fs::path(xdg).is_absolute()) {
-    data = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    data = fs::path(home ? home : "") / ".local" / "share";
-  }
-  return data / "vorane" / "games" / "demo";
+  return XdgFolder("XDG_DATA_HOME", ".local/share") / "vorane" / "games" / "demo";
 }
 
 fs::path RegisterBundledDemo(const fs::path& registry_file, const fs::path& demo, DemoPlace place,

@@ -7,6 +7,8 @@
 #include <emscripten.h>
 #endif
 
+#include "base/paths.h"
+
 namespace vorane {
 namespace fs = std::filesystem;
 
@@ -45,15 +47,7 @@ fs::path FindProgramFolder() {
 }
 
 fs::path DefaultSaveRoot() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  fs::path data;
-  if (xdg && fs::path(xdg).is_absolute()) {
-    data = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    data = fs::path(home ? home : "") / ".local" / "share";
-  }
-  return data / "vorane" / "saves";
+  return XdgFolder("XDG_DATA_HOME", ".local/share") / "vorane" / "saves";
 }
 
 }  // namespace vorane
