@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/player_settings.h"
 #include "launcher/game_registry.h"
 #include "launcher/registry_cli.h"
 #include "platform/desktop/bundled_demo.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
   wo.save_root = save_root;
   // The registry beside the program the window reads its files from.
   wo.registry_file = vorane::RegistryFileFor(window_program_dir);
+  wo.settings_file =
+      o.settings.empty() ? vorane::DefaultPlayerSettingsPath() : fs::path(o.settings);
+  wo.text_log = o.text_log;
   vorane::MainWindow window(std::move(wo));
 
   if (o.max_passes >= 0) window.engine().max_passes = o.max_passes;

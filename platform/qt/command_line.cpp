@@ -15,6 +15,10 @@ const char kDesktopUsage[] =
     "                       GAME changes on disk, start it again with the new files\n"
     "                       and replay the play so far, back to the same page (or to\n"
     "                       where the change makes it differ); Ctrl+R does it at once\n"
+    "  --settings FILE      the player's settings file, read at start and written on\n"
+    "                       each change (default $XDG_CONFIG_HOME/vorane/settings.ini,\n"
+    "                       or ~/.config/vorane/settings.ini)\n"
+    "  --text-log FILE      add the text of each page to FILE, a UTF-8 line a page\n"
     "  --fullscreen         start in full screen\n"
     "  --zoom N             show the picture N times as large in the window (1, 2 or 3)\n"
     "  --max-passes N       the cap on the passes of one tick (default: the engine's\n"
@@ -38,6 +42,12 @@ bool ParseDesktopArgs(const std::vector<std::string>& a, DesktopOptions* o, std:
     } else if (k == "--save-dir") {
       if (i + 1 >= a.size() || a[i + 1].empty()) return fail("--save-dir needs a folder");
       o->save_dir = a[++i];
+    } else if (k == "--settings") {
+      if (i + 1 >= a.size() || a[i + 1].empty()) return fail("--settings needs a file");
+      o->settings = a[++i];
+    } else if (k == "--text-log") {
+      if (i + 1 >= a.size() || a[i + 1].empty()) return fail("--text-log needs a file");
+      o->text_log = a[++i];
     } else if (k == "--watch") {
       o->watch = true;
     } else if (k == "--fullscreen") {

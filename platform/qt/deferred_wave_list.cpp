@@ -18,6 +18,7 @@ void DeferredWaveList::Open() {
   if (real_) return;
   real_ = factory_();
   if (!real_) return;
+  if (levels_) real_->SetPlayerLevels(*levels_);
   for (Item& it : items_) {
     if (it.name.empty() || !it.wave) continue;
     real_->Load(it.name, *it.wave, it.looped, it.source);
@@ -53,6 +54,11 @@ void DeferredWaveList::SetVolume(std::string_view item, int32_t centibels) {
 void DeferredWaveList::SetLooped(std::string_view item, bool looped) {
   if (real_) return real_->SetLooped(item, looped);
   if (Item* it = Find(item)) it->looped = looped;
+}
+
+void DeferredWaveList::SetPlayerLevels(const SoundLevels& levels) {
+  if (real_) return real_->SetPlayerLevels(levels);
+  levels_ = levels;
 }
 
 }  // namespace vorane

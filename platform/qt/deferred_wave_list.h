@@ -31,6 +31,8 @@ class DeferredWaveList : public WaveList {
   void Stop(std::string_view item) override;
   void SetVolume(std::string_view item, int32_t centibels) override;
   void SetLooped(std::string_view item, bool looped) override;
+  // Kept until the device opens, then handed over before the items.
+  void SetPlayerLevels(const SoundLevels& levels) override;
 
  private:
   struct Item {
@@ -44,6 +46,7 @@ class DeferredWaveList : public WaveList {
 
   Factory factory_;
   std::unique_ptr<WaveList> real_;
+  std::optional<SoundLevels> levels_;
   std::array<Item, 7> items_{};
 };
 

@@ -89,6 +89,22 @@ EngineMenus::EngineMenus(QWidget* window, std::function<void(const std::string&)
   QAction* reload = Add(handy, kReload, QStringLiteral("再読み込み(&R)"));
   reload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   window->addAction(reload);
+  // The comforts. A, F12 (and Ctrl for the skip) are the main window's keys,
+  // not shortcuts: an A typed into the keyword box is an answer.
+  handy->addSeparator();
+  Add(handy, kAutoMode, QStringLiteral("オートモード\tA"), true);
+  Add(handy, kReadSkip, QStringLiteral("既読スキップ"), true);
+  QMenu* speed = handy->addMenu(QStringLiteral("文字の速さ(&T)"));
+  auto* speeds = new QActionGroup(this);
+  for (auto [name, caption] : {std::pair{kTextSpeedInstant, "瞬時"},
+                               {kTextSpeedHalf, "速い (待ち 0.5倍)"},
+                               {kTextSpeedNormal, "標準"},
+                               {kTextSpeedDouble, "遅い (待ち 2倍)"}})
+    speeds->addAction(Add(speed, name, QString::fromUtf8(caption), true));
+  handy->addSeparator();
+  Add(handy, kCopyPages, QStringLiteral("メッセージをクリップボードへ"), true);
+  Add(handy, kScreenshot, QStringLiteral("スクリーンショット\tF12"));
+  Add(handy, kSettings, QStringLiteral("設定…"));
 
   popup_ = new QMenu(window);
   struct PopupItem {
@@ -159,6 +175,29 @@ void EngineMenus::Show(const MenuState& s) {
   items_[MainName(MenuAction::kColourDepth32)]->setChecked(s.colour_depth == 32);
   items_[MainName(MenuAction::kColourDepth24)]->setChecked(s.colour_depth == 24);
   items_[MainName(MenuAction::kColourDepth16)]->setChecked(s.colour_depth == 16);
+}
+
+bool EngineMenus::TextSpeedOfItem(const std::string& name, TextSpeed* speed) {
+  for (auto [item, s] : {std::pair{kTextSpeedInstant, TextSpeed::kInstant},
+                         {kTextSpeedHalf, TextSpeed::kHalf},
+                         {kTextSpeedNormal, TextSpeed::kNormal},
+                         {kTextSpeedDouble, TextSpeed::kDouble}})
+    if (name == item) {
+      *speed = s;
+      return true;
+    }
+  return false;
+}
+
+void EngineMenus::ShowComforts(bool auto_mode, bool read_skip, const PlayerSettings& settings) {
+  items_[kAutoMode]->setChecked(auto_mode);
+  items_[kReadSkip]->setChecked(read_skip);
+  items_[kCopyPages]->setChecked(settings.copy_pages);
+  for (const char* name : {kTextSpeedInstant, kTextSpeedHalf, kTextSpeedNormal, kTextSpeedDouble}) {
+    TextSpeed speed = TextSpeed::kNormal;
+    TextSpeedOfItem(name, &speed);
+    items_[name]->setChecked(speed == settings.text_speed);
+  }
 }
 
 void EngineMenus::EnableDepths(bool d32, bool d24, bool d16) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "engine/player_settings.h"
 #include "script/menu_state.h"
 
 namespace vorane {
@@ -31,7 +32,22 @@ class EngineMenus : public QObject {
   // The game started again with its files as they are on disk now, and
   // played back to where the player stands (Ctrl+R).
   static constexpr char kReload[] = "mn_reload";
+  // The player's comforts: auto mode (A), read skip, the text speed (one
+  // item a speed), each page's text to the clipboard, a screenshot (F12)
+  // and the settings dialog.
+  static constexpr char kAutoMode[] = "mn_automode";
+  static constexpr char kReadSkip[] = "mn_readskip";
+  static constexpr char kTextSpeedInstant[] = "mn_speed_instant";
+  static constexpr char kTextSpeedHalf[] = "mn_speed_half";
+  static constexpr char kTextSpeedNormal[] = "mn_speed_normal";
+  static constexpr char kTextSpeedDouble[] = "mn_speed_double";
+  static constexpr char kCopyPages[] = "mn_copypages";
+  static constexpr char kScreenshot[] = "mn_screenshot";
+  static constexpr char kSettings[] = "mn_settings";
   static constexpr int kMaxZoom = 3;
+
+  // The text speed of a speed item's name; false for another name.
+  static bool TextSpeedOfItem(const std::string& name, TextSpeed* speed);
 
   // `window` receives the pop-up items, so their shortcuts work while the
   // pop-up is closed.
@@ -48,6 +64,8 @@ class EngineMenus : public QObject {
   void EnableDepths(bool d32, bool d24, bool d16);
   void ShowZoom(int zoom);
   void ShowSmooth(bool on);
+  // Check marks of the player's comforts.
+  void ShowComforts(bool auto_mode, bool read_skip, const PlayerSettings& settings);
 
   // The pop-up items' shortcuts act while this edit box has the focus too:
   // the box would otherwise keep Ctrl+A, Ctrl+Del and the like for itself.

@@ -1,5 +1,7 @@
 #include "platform/qt/keyboard_input.h"
 
+#include <algorithm>
+
 namespace vorane {
 
 KeyboardInput::Binding KeyboardInput::BindingOf(int key, Qt::KeyboardModifiers modifiers) {
@@ -23,17 +25,39 @@ KeyboardInput::Binding KeyboardInput::BindingOf(int key, Qt::KeyboardModifiers m
 
 void KeyboardInput::Press(int key, Qt::KeyboardModifiers modifiers, bool auto_repeat) {
   if (auto_repeat) return;
+  if (key == Qt::Key_Control) {
+    ctrl_ = true;
+    // Ctrl pressed into a chord already begun is part of that chord.
+    ctrl_combined_ = !others_held_.empty() ||
+                     std::any_of(held_.begin(), held_.end(),
+                                 [](const std::set<int>& keys) { return !keys.empty(); }) ||
+                     modifiers.testAnyFlags(Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    return;
+  }
+  if (ctrl_) ctrl_combined_ = true;
   const Binding b = BindingOf(key, modifiers);
-  if (b == Binding::kNone) return;
+  if (b == Binding::kNone) {
+    others_held_.insert(key);
+    return;
+  }
   const size_t i = static_cast<size_t>(b) - 1;
   held_[i].insert(key);
   // "right" counts only while held (fast reading), so only buttons remember a tap.
   if (b != Binding::kRight) pressed_[i] = true;
 }
 
+void KeyboardInput::ShortcutKey(int key) {
+  if (ctrl_ && key != Qt::Key_Control) ctrl_combined_ = true;
+}
+
 void KeyboardInput::Release(int key, bool auto_repeat) {
   if (auto_repeat) return;
+  if (key == Qt::Key_Control) {
+    ctrl_ = ctrl_combined_ = false;
+    return;
+  }
   for (auto& keys : held_) keys.erase(key);
+  others_held_.erase(key);
 }
 
 InputState KeyboardInput::Read() const {
@@ -45,6 +69,7 @@ InputState KeyboardInput::Read() const {
   st.right = on(Binding::kRight);
   st.button1 = on(Binding::kButton1);
   st.button2 = on(Binding::kButton2);
+  st.skip = ctrl_ && !ctrl_combined_;
   return st;
 }
 
@@ -56,6 +81,8 @@ void KeyboardInput::Consume(bool button1, bool button2) {
 void KeyboardInput::Clear() {
   for (auto& keys : held_) keys.clear();
   pressed_.fill(false);
+  others_held_.clear();
+  ctrl_ = ctrl_combined_ = false;
 }
 
 }  // namespace vorane

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -34,6 +35,8 @@
 #include "platform/qt/project_page.h"
 #include "platform/qt/quick_load_dialog.h"
 #include "platform/qt/screen_view.h"
+#include "platform/qt/screenshot.h"
+#include "platform/qt/settings_dialog.h"
 #include "platform/qt/tick_timer.h"
 #include "platform/sdl/sdl_wave_list.h"
 #include "select/choice_menu.h"
@@ -159,6 +162,15 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   host_ = std::make_unique<QtHost>(*this, *boxes_, *waves_, std::move(opener), controller_.get());
   host_->reset_pause_ms = o.reset_pause_ms;
   host_->record = [this](const char* action, const std::string& arg) { Record(action, arg); };
+  host_->on_page_text = [this](const std::string& sjis) { OnPageText(sjis); };
+  screenshot_dir_ = o.screenshot_dir;
+  caption_note_timer_ = new QTimer(this);
+  caption_note_timer_->setSingleShot(true);
+  caption_note_timer_->setInterval(2000);
+  connect(caption_note_timer_, &QTimer::timeout, this, [this] {
+    caption_note_.clear();
+    if (engine_) ShowCaption(engine_->caption);
+  });
 
   EngineConfig cfg;
   cfg.program_dir = EngineFolder(o.program_dir);
@@ -166,6 +178,25 @@ MainWindow::MainWindow(Options o) : zoom_(std::clamp(o.zoom, 1, EngineMenus::kMa
   cfg.save_root = o.save_root;
   cfg.registry_file = o.registry_file;
   engine_ = std::make_unique<Engine>(*host_, cfg);
+
+  // The player's settings, which a bad file never keeps from starting: what
+  // is ignored is told in the log.
+  if (!o.settings_file.empty()) {
+    settings_file_ = std::make_unique<PlayerSettingsFile>(o.settings_file);
+    std::vector<std::string> notes;
+    const PlayerSettings settings = settings_file_->Load(&notes);
+    for (const std::string& line : notes) std::cerr << line << "\n";
+    engine_->ApplyPlayerSettings(settings);
+  }
+  if (!o.text_log.empty()) {
+    text_log_path_ = o.text_log;
+    text_log_ = std::make_unique<std::ofstream>(o.text_log, std::ios::app | std::ios::binary);
+    if (!*text_log_) {
+      std::cerr << "vorane: cannot open the text log " << o.text_log.string()
+                << "; the pages are not written to it\n";
+      text_log_.reset();
+    }
+  }
 
   menus_->ShowZoom(zoom_);
   menus_->ShowSmooth(smooth_);
@@ -248,6 +279,32 @@ void MainWindow::Choose(const std::string& name) {
       QuickLoadNow(true);
     return;
   }
+  TextSpeed speed = TextSpeed::kNormal;
+  if (EngineMenus::TextSpeedOfItem(name, &speed)) {
+    SetTextSpeed(speed);
+    return;
+  }
+  if (name == EngineMenus::kAutoMode || name == EngineMenus::kReadSkip) {
+    if (name == EngineMenus::kAutoMode)
+      SetAutoMode(!engine_->auto_mode());
+    else
+      SetReadSkip(!engine_->read_skip());
+    return;
+  }
+  if (name == EngineMenus::kCopyPages) {
+    PlayerSettings s = engine_->player_settings();
+    s.copy_pages = !s.copy_pages;
+    ChangeSettings(s);
+    return;
+  }
+  if (name == EngineMenus::kScreenshot) {
+    TakeScreenshot();
+    return;
+  }
+  if (name == EngineMenus::kSettings) {
+    OpenSettingsDialog();
+    return;
+  }
   if (name == EngineMenus::kMainMenu) {
     if (!full_screen_) return;
     // Moving the pointer shows or hides the menu; where the desktop does not
@@ -279,6 +336,9 @@ void MainWindow::AfterEngineCall() {
 void MainWindow::ShowFromEngine() {
   const Engine& m = *engine_;
   menus_->Show(m.session.menu);
+  // Auto mode and read skip end by themselves (at a choice, an advance key).
+  menus_->ShowComforts(m.auto_mode(), m.read_skip(), m.player_settings());
+  view_->SetAutoMark(m.auto_mode());
   if (m.history_lines != history_lines_shown_) {
     history_box_->SetLines(ToQt(m.history_lines));
     history_lines_shown_ = m.history_lines;
@@ -404,8 +464,25 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
   // Keys an edit box leaves unhandled are not the main window's.
   if (IsEditBox(focusWidget())) return;
   const int key = e->key();
-  if (IsModifierKey(key)) return;
+  if (IsModifierKey(key)) {
+    // Ctrl held alone is the skip; the others only end it.
+    host_->keyboard().Press(key, e->modifiers(), e->isAutoRepeat());
+    return;
+  }
   view_->setCursor(Qt::BlankCursor);
+  // Keys of our own that the game system does not use.
+  const bool comfort_key = e->modifiers() == Qt::NoModifier &&
+                           (key == Qt::Key_A || key == Qt::Key_M || key == Qt::Key_F12);
+  if (comfort_key) {
+    if (e->isAutoRepeat()) return;
+    if (key == Qt::Key_A)
+      SetAutoMode(!engine_->auto_mode());
+    else if (key == Qt::Key_M)
+      ToggleMute();
+    else
+      TakeScreenshot();
+    return;
+  }
   if (e->isAutoRepeat()) {
     Record("key", "repeat");
     engine_->OnKeyPress();
@@ -502,11 +579,12 @@ void MainWindow::Record(const char* action, const std::string& arg) {
   // record has no more reads: those are kept only when a read with something
   // pressed follows them in the same tick.
   if (std::string_view(action) == "read") {
-    if (arg == "000") {
+    static const std::string idle = ReadText({});
+    if (arg == idle) {
       ++idle_reads_;
       return;
     }
-    for (; idle_reads_ > 0; --idle_reads_) play_log_.push_back({tick, "read", "000"});
+    for (; idle_reads_ > 0; --idle_reads_) play_log_.push_back({tick, "read", idle});
   }
   play_log_.push_back({tick, action, arg});
 }
@@ -518,7 +596,8 @@ void MainWindow::FollowGame() {
   // Started from the command line or the launcher: the play starts here, as
   // the replay will start it.
   playing_ = true;
-  play_start_ = {game, engine_->session.menu};
+  play_start_ = {game, engine_->session.menu, engine_->player_settings(), engine_->auto_mode(),
+                 engine_->read_skip()};
   play_log_.clear();
   play_pages_.Clear();
   play_tick_ = 0;
@@ -560,6 +639,8 @@ void MainWindow::ReloadNow() {
   const bool failed = replayed.engine->reports > 0;
   const std::vector<std::string> reports = replayed.host->warnings;
   const Snapshot snapshot = TakeSnapshot(*replayed.engine);
+  const bool auto_mode = replayed.engine->auto_mode();
+  const bool read_skip = replayed.engine->read_skip();
   replayed.engine.reset();
   // The memo, the menu options and the read flags stay the player's.
   const SnapshotFault fault = RestoreSnapshot(*engine_, snapshot, PlayerRecords::kKeep);
@@ -567,6 +648,9 @@ void MainWindow::ReloadNow() {
     host_->ShowWarning(SnapshotFaultText(fault, play_start_.game.start_file, snapshot.title));
     return;
   }
+  // The modes as the replay left them (a choice on the way ends them).
+  engine_->SetAutoMode(auto_mode);
+  engine_->SetReadSkip(read_skip);
   rollback_.Clear();
   play_log_ = std::move(replayed.played);
   play_pages_ = std::move(replayed.pages);
@@ -583,6 +667,124 @@ void MainWindow::ReloadNow() {
   // The error the replay stopped at is told as the game tells it.
   if (failed)
     for (const std::string& text : reports) host_->ShowWarning(text);
+}
+
+void MainWindow::SetAutoMode(bool on) {
+  // The play is whole only between ticks (a box of the tick may be open).
+  if (in_tick_ || !engine_) return;
+  Record("auto", on ? "on" : "off");
+  engine_->SetAutoMode(on);
+  ShowFromEngine();
+}
+
+void MainWindow::SetReadSkip(bool on) {
+  if (in_tick_ || !engine_) return;
+  Record("readskip", on ? "on" : "off");
+  engine_->SetReadSkip(on);
+  ShowFromEngine();
+}
+
+void MainWindow::SetTextSpeed(TextSpeed speed) {
+  PlayerSettings s = engine_->player_settings();
+  s.text_speed = speed;
+  ChangeSettings(s);
+}
+
+void MainWindow::ToggleMute() {
+  PlayerSettings s = engine_->player_settings();
+  s.levels.muted = !s.levels.muted;
+  ChangeSettings(s);
+}
+
+void MainWindow::ChangeSettings(const PlayerSettings& s) {
+  if (!engine_) return;
+  const PlayerSettings old = engine_->player_settings();
+  if (s == old) return;
+  // What changes the pace of the play is kept for the reload.
+  if (s.text_speed != old.text_speed) Record("speed", std::string(TextSpeedName(s.text_speed)));
+  if (s.auto_base_ms != old.auto_base_ms || s.auto_per_char_ms != old.auto_per_char_ms)
+    Record("autodelay", std::to_string(s.auto_base_ms) + "," + std::to_string(s.auto_per_char_ms));
+  engine_->ApplyPlayerSettings(s);
+  SaveSettings();
+  if (settings_dialog_) settings_dialog_->Show(s);
+  ShowFromEngine();
+}
+
+void MainWindow::SaveSettings() {
+  if (!settings_file_) return;
+  std::string why;
+  if (settings_file_->Save(engine_->player_settings(), &why)) {
+    settings_save_failed_ = false;
+  } else if (!settings_save_failed_) {
+    // Once: a slider dragged would otherwise fill the log.
+    settings_save_failed_ = true;
+    std::cerr << "vorane: the settings could not be saved (" << why
+              << "); they hold until the program ends\n";
+  }
+}
+
+void MainWindow::OpenSettingsDialog() {
+  if (!settings_dialog_) {
+    settings_dialog_ = new SettingsDialog(this, engine_->player_settings(),
+                                          [this](const PlayerSettings& from_dialog) {
+                                            // The dialog's own settings; the rest as they are.
+                                            PlayerSettings s = engine_->player_settings();
+                                            s.levels = from_dialog.levels;
+                                            s.auto_base_ms = from_dialog.auto_base_ms;
+                                            s.auto_per_char_ms = from_dialog.auto_per_char_ms;
+                                            ChangeSettings(s);
+                                          });
+    settings_dialog_->setObjectName(QStringLiteral("settings"));
+  }
+  settings_dialog_->Show(engine_->player_settings());
+  settings_dialog_->show();
+  settings_dialog_->raise();
+  settings_dialog_->activateWindow();
+}
+
+std::filesystem::path MainWindow::TakeScreenshot() {
+  if (in_tick_ || !engine_) return {};
+  const std::filesystem::path folder =
+      screenshot_dir_.empty() ? DefaultScreenshotFolder() : screenshot_dir_;
+  const std::string base =
+      ScreenshotBaseName(SjisToUtf8(engine_->session.game.title), QDateTime::currentDateTime());
+  std::filesystem::path written;
+  std::string why;
+  if (!SaveScreenshot(engine_->stage.main, folder, base, &written, &why)) {
+    std::cerr << "vorane: the screenshot could not be saved: " << why << "\n";
+    ShowCaptionNote(QStringLiteral(" - スクリーンショットを保存できませんでした"));
+    return {};
+  }
+  std::cerr << "vorane: screenshot " << written.string() << "\n";
+  ShowCaptionNote(QStringLiteral(" - スクリーンショットを保存しました: ") +
+                  QString::fromStdString(written.filename().string()));
+  return written;
+}
+
+void MainWindow::ShowCaption(const std::string& sjis) {
+  setWindowTitle(ToQt(sjis) + caption_note_);
+}
+
+void MainWindow::ShowCaptionNote(const QString& note) {
+  caption_note_ = note;
+  ShowCaption(engine_->caption);
+  caption_note_timer_->start();
+}
+
+void MainWindow::OnPageText(const std::string& sjis) {
+  std::string utf8 = SjisToUtf8(sjis);
+  if (engine_ && engine_->player_settings().copy_pages)
+    QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
+  if (!text_log_) return;
+  // One line a page, whatever the page holds.
+  std::replace_if(
+      utf8.begin(), utf8.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  *text_log_ << utf8 << '\n' << std::flush;
+  if (!*text_log_) {
+    std::cerr << "vorane: cannot write to the text log " << text_log_path_.string()
+              << "; the pages are no longer written to it\n";
+    text_log_.reset();
+  }
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* e) {
@@ -730,6 +932,14 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   input_method_->Closing(input_method_->switched_on_for());
   timer_->SetEnabled(false);
   e->accept();
+}
+
+bool MainWindow::event(QEvent* e) {
+  // A key about to go to a shortcut (Ctrl+R) never reaches keyPressEvent:
+  // Ctrl went with another key, and is no skip.
+  if (e->type() == QEvent::ShortcutOverride && host_)
+    host_->keyboard().ShortcutKey(static_cast<QKeyEvent*>(e)->key());
+  return QWidget::event(e);
 }
 
 void MainWindow::changeEvent(QEvent* e) {

@@ -4,6 +4,7 @@
 // event to the engine and shows what the engine holds; no game rule lives here.
 #pragma once
 
+#include "engine/player_settings.h"
 #include "engine/quick_save.h"
 #include "engine/replay.h"
 #include "engine/rollback.h"
@@ -13,6 +14,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ class GameWatcher;
 class KeywordBox;
 class MemoBox;
 class ScreenView;
+class SettingsDialog;
 class TickTimer;
 class WaveList;
 struct GameToStart;
@@ -59,6 +62,13 @@ class MainWindow : public QWidget {
     int reset_pause_ms = 150;
     // null: the desktop's input method, switched over D-Bus
     std::unique_ptr<InputMethodControl> input_method;
+    // The player's settings file, read now and written on each change;
+    // empty: the defaults, for this run only.
+    std::filesystem::path settings_file;
+    // Where screenshots go; empty: the desktop's pictures folder, Vorane/.
+    std::filesystem::path screenshot_dir;
+    // Each page's text is added to this file as a UTF-8 line; empty: none.
+    std::filesystem::path text_log;
   };
 
   explicit MainWindow(Options options);
@@ -95,6 +105,27 @@ class MainWindow : public QWidget {
   int64_t play_tick() const { return play_tick_; }
   const std::vector<PlayedInput>& play_log() const { return play_log_; }
 
+  // --- The player's comforts, beside the game's own menus ---
+  // Auto mode (A and its item) and read skip (its item; Ctrl held alone
+  // skips too, through the keyboard's input state).
+  void SetAutoMode(bool on);
+  void SetReadSkip(bool on);
+  // The player's settings: applied to the engine, shown, and saved.
+  void ChangeSettings(const PlayerSettings& s);
+  void SetTextSpeed(TextSpeed speed);
+  void ToggleMute();  // M
+  // Our settings dialog, opened beside the game (one at a time).
+  void OpenSettingsDialog();
+  SettingsDialog* settings_dialog() const { return settings_dialog_; }
+  // F12 and its item: the game's picture as a PNG in the screenshot folder,
+  // told in the caption for two seconds. The file written, or empty.
+  std::filesystem::path TakeScreenshot();
+  // A page of text typed up to its page wait: to the clipboard (when the
+  // player asked for it) and the text log.
+  void OnPageText(const std::string& sjis);
+  // The engine's caption, with our note behind it while one is shown.
+  void ShowCaption(const std::string& sjis);
+
   // Starts a game as the launcher does, skipping the title screen: the first
   // tick shows the title, then the game starts before the next.
   void StartGame(const GameToStart& game);
@@ -130,6 +161,7 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void changeEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   bool IsEditBox(const QWidget* w) const;
@@ -151,6 +183,9 @@ class MainWindow : public QWidget {
   // A game other than the one of the play kept has started: its play begins.
   void FollowGame();
   void CheckWatchedFiles();
+  void SaveSettings();
+  // Shows a note behind the caption for two seconds.
+  void ShowCaptionNote(const QString& note);
 
   int zoom_ = 1;
   bool smooth_ = false;
@@ -200,6 +235,15 @@ class MainWindow : public QWidget {
   bool watch_ = false;
   std::unique_ptr<GameWatcher> watcher_;
   QTimer* watch_timer_ = nullptr;
+  // The player's comforts.
+  std::unique_ptr<PlayerSettingsFile> settings_file_;
+  bool settings_save_failed_ = false;  // told once until a save succeeds again
+  SettingsDialog* settings_dialog_ = nullptr;
+  std::filesystem::path screenshot_dir_;
+  std::unique_ptr<std::ofstream> text_log_;
+  std::filesystem::path text_log_path_;
+  QString caption_note_;
+  QTimer* caption_note_timer_ = nullptr;
   std::unique_ptr<Engine> engine_;  // last: it goes first, while all it uses still exists
 };
 

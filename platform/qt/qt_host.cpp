@@ -120,7 +120,7 @@ void QtHost::OpenTarget(const std::string& argument) {
 }
 
 void QtHost::SetCaption(const std::string& caption) {
-  window_.setWindowTitle(QString::fromStdString(SjisToUtf8(caption)));
+  window_.ShowCaption(caption);
 }
 
 void QtHost::Present(const Plane& frame, DisplayOffset offset) {

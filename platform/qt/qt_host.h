@@ -39,6 +39,8 @@ class QtHost : public Host {
   // window's record of the play (action and argument as replay_play.h names
   // them).
   std::function<void(const char* action, const std::string& arg)> record;
+  // Told of each page typed up to its page wait (its text, Shift_JIS).
+  std::function<void(const std::string& sjis)> on_page_text;
 
   KeyboardInput& keyboard() { return keyboard_; }
   const Opener& opener() const { return opener_; }
@@ -68,6 +70,9 @@ class QtHost : public Host {
   bool DisplayReady() const override;
   void PauseBeforeReset() override;
   std::string NowText() override { return LocalDateTimeText(); }
+  void PageText(const std::string& sjis) override {
+    if (on_page_text) on_page_text(sjis);
+  }
 
  private:
   MainWindow& window_;

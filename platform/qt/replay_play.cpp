@@ -1,6 +1,7 @@
 #include "platform/qt/replay_play.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -12,7 +13,18 @@
 namespace vorane {
 
 std::string ReadText(const InputState& s) {
-  return std::string{s.right ? '1' : '0', s.button1 ? '1' : '0', s.button2 ? '1' : '0'};
+  return std::string{s.right ? '1' : '0', s.button1 ? '1' : '0', s.button2 ? '1' : '0',
+                     s.skip ? '1' : '0'};
+}
+
+InputState ReadState(const std::string& text) {
+  auto at = [&](size_t i) { return i < text.size() && text[i] == '1'; };
+  InputState s;
+  s.right = at(0);
+  s.button1 = at(1);
+  s.button2 = at(2);
+  s.skip = at(3);
+  return s;
 }
 
 bool ReplayHost::AskConfirm(const std::string&) {
@@ -59,6 +71,17 @@ void Apply(Engine& m, Rollback& rollback, const PlayedInput& e) {
     rollback.Forward(m);
   } else if (a == "active") {
     m.SetActive(e.arg == "1");
+  } else if (a == "auto") {
+    m.SetAutoMode(e.arg == "on");
+  } else if (a == "readskip") {
+    m.SetReadSkip(e.arg == "on");
+  } else if (a == "speed") {
+    PlayerSettings s = m.player_settings();
+    if (TextSpeedNamed(e.arg, &s.text_speed)) m.ApplyPlayerSettings(s);
+  } else if (a == "autodelay") {
+    PlayerSettings s = m.player_settings();
+    if (std::sscanf(e.arg.c_str(), "%d,%d", &s.auto_base_ms, &s.auto_per_char_ms) == 2)
+      m.ApplyPlayerSettings(s);
   }
 }
 
@@ -82,6 +105,9 @@ Replayed ReplayPlay(const EngineConfig& config, const PlayStart& start,
   m.sound.PlayItem("select");
   m.StartGame(start.game.title, start.game.start_file, start.game.folder);
   m.session.menu = start.menu;
+  m.ApplyPlayerSettings(start.player);
+  m.SetAutoMode(start.auto_mode);
+  m.SetReadSkip(start.read_skip);
   // Pages are kept only when the play turned them.
   Rollback rollback;
   const bool keep_pages = std::any_of(log.begin(), log.end(), [](const PlayedInput& e) {
@@ -97,7 +123,7 @@ Replayed ReplayPlay(const EngineConfig& config, const PlayStart& start,
     host.next_read = host.next_confirm = 0;
     for (size_t j = k; j < log.size() && log[j].tick == t; ++j) {
       if (log[j].action == "read")
-        host.reads.push_back({log[j].arg[0] == '1', log[j].arg[1] == '1', log[j].arg[2] == '1'});
+        host.reads.push_back(ReadState(log[j].arg));
       else if (log[j].action == "confirm")
         host.confirms.push_back(log[j].arg == "yes");
     }

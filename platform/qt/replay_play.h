@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/player_settings.h"
 #include "engine/replay.h"
 #include "port/host.h"
 #include "script/menu_state.h"
@@ -24,16 +25,26 @@
 namespace vorane {
 
 // The actions of the log (the argument in brackets):
-//   read (three digits 0/1: right, button 1, button 2)   an input state read
+//   read (four digits 0/1: right, button 1, button 2, skip)   an input state read
 //   confirm (yes|no)                                     a confirmation's answer
 //   key (other|escape|altreturn|repeat)                  a key on the main window
 //   type (the text)   box (enter 1|enter 0|up|down|escape: enter with all selected or not)
 //   menu (an item's name)   quicksave   quickload (N, or empty for the newest)
 //   back   forward   active (1|0: the application gained or lost the focus)
+//   auto (on|off)   readskip (on|off)   the player's auto mode and read skip
+//   speed (instant|0.5|1|2)   the player's text speed
+//   autodelay (BASE_MS,CHAR_MS)   the player's delays of auto mode
 struct PlayStart {
   GameIdentity game;
   MenuState menu;  // the menu options right after the start
+  // The player's settings and modes right after the start: they decide how
+  // fast pages type and when auto mode turns them.
+  PlayerSettings player;
+  bool auto_mode = false;
+  bool read_skip = false;
 };
+
+// The text of an input state read (the argument of "read").
 
 std::string ReadText(const InputState& s);
 

@@ -130,6 +130,18 @@ QRectF ScreenView::PictureRect() const {
   return QRectF(t.x() / dpr, t.y() / dpr, t.width() / dpr, t.height() / dpr);
 }
 
+void ScreenView::SetAutoMark(bool on) {
+  if (on == auto_mark_) return;
+  auto_mark_ = on;
+  update(WidgetRect(QRect(kWidth - 80, 0, 80, 40)));
+}
+
+QRect ScreenView::AutoMarkRect(QRect target) {
+  // 56 x 20 picture pixels, 6 in from the corner, as large as the picture is.
+  const qreal s = static_cast<qreal>(target.width()) / kWidth;
+  return QRectF(target.right() + 1 - (56 + 6) * s, target.y() + 6 * s, 56 * s, 20 * s).toRect();
+}
+
 void ScreenView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const qreal dpr = devicePixelRatioF();
@@ -165,6 +177,19 @@ void ScreenView::paintEvent(QPaintEvent*) {
         shown.scaled(at.nearest.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(at.target, whole);
+  }
+  if (auto_mark_) {
+    const QRect mark = AutoMarkRect(at.target);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 160));
+    p.drawRoundedRect(mark, mark.height() / 4.0, mark.height() / 4.0);
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(std::max(1, mark.height() * 7 / 10));
+    p.setFont(f);
+    p.setPen(QColor(255, 255, 255));
+    p.drawText(mark, Qt::AlignCenter, QStringLiteral("AUTO"));
   }
   if (on_painted) on_painted();
 }

@@ -64,6 +64,14 @@ class ScreenView : public QWidget {
   // The picture's rectangle in this widget's logical coordinates.
   QRectF PictureRect() const;
 
+  // Our mark "AUTO" in the picture's top-right corner while auto mode is on.
+  // It is laid over the picture when painting, never drawn into the plane,
+  // so that what the game drew (and a screenshot of it) stays the game's.
+  void SetAutoMark(bool on);
+  bool auto_mark() const { return auto_mark_; }
+  // Where the mark goes on a picture drawn at `target` (device pixels).
+  static QRect AutoMarkRect(QRect target);
+
   // A mouse move over the picture, in this widget's logical coordinates.
   std::function<void(QPoint)> on_mouse_move;
   // Called after each paint that showed a picture (for measurements).
@@ -86,6 +94,7 @@ class ScreenView : public QWidget {
   bool full_screen_ = false;
   int depth_ = 32;
   bool smooth_ = false;
+  bool auto_mark_ = false;
 };
 
 }  // namespace vorane

@@ -243,7 +243,8 @@ void SdlWaveList::Load(std::string_view item, const Wave& wave, bool looped,
   Free(index);
   Item& it = items_[static_cast<size_t>(index)];
   it.looped = looped;
-  it.volume = kMixMaxVolume;
+  it.centibels = 0;
+  ApplyVolume(index);
   std::string why;
   if (!ConvertWave(wave, format_, &it.pcm, &why)) {
     std::fprintf(stderr, "vorane: sound \"%.*s\" from %.*s cannot be played: %s\n",
@@ -266,7 +267,16 @@ void SdlWaveList::Load(std::string_view item, const Wave& wave, bool looped,
     it.pcm.clear();
     return;
   }
-  Mix_VolumeChunk(it.chunk, kMixMaxVolume);
+  ApplyVolume(index);
+}
+
+void SdlWaveList::ApplyVolume(int index) {
+  Item& it = items_[static_cast<size_t>(index)];
+  const double gain = PlayerGain(levels_, kWaveItemNames[static_cast<size_t>(index)]);
+  // Nothing plays louder than full, whatever the engine asked for.
+  it.volume = CentibelsToMixVolume(PlayedCentibels(std::min(it.centibels, 0), gain));
+  // The chunk's volume applies to every channel sounding it, at once.
+  if (it.chunk) Mix_VolumeChunk(it.chunk, it.volume);
 }
 
 void SdlWaveList::Play(std::string_view item) {
@@ -300,10 +310,14 @@ void SdlWaveList::SetVolume(std::string_view item, int32_t centibels) {
   if (!ok_) return;
   int index = Find(item);
   if (index < 0) return;
-  Item& it = items_[static_cast<size_t>(index)];
-  it.volume = CentibelsToMixVolume(centibels);
-  // The chunk's volume applies to every channel sounding it, at once.
-  if (it.chunk) Mix_VolumeChunk(it.chunk, it.volume);
+  items_[static_cast<size_t>(index)].centibels = centibels;
+  ApplyVolume(index);
+}
+
+void SdlWaveList::SetPlayerLevels(const SoundLevels& levels) {
+  levels_ = levels;
+  if (!ok_) return;
+  for (int i = 0; i < kItemCount; ++i) ApplyVolume(i);
 }
 
 void SdlWaveList::SetLooped(std::string_view item, bool looped) {

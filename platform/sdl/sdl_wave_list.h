@@ -90,12 +90,15 @@ class SdlWaveList : public WaveList {
   void Stop(std::string_view item) override;
   void SetVolume(std::string_view item, int32_t centibels) override;
   void SetLooped(std::string_view item, bool looped) override;
+  // The player's levels scale every item at the mixer, playing ones at once;
+  // the volumes the engine set are kept as given and scaled from then on.
+  void SetPlayerLevels(const SoundLevels& levels) override;
 
   // What an item holds and does now, for diagnostics and tests.
   struct ItemState {
     bool loaded = false;  // it has a sound of at least one frame
     bool looped = false;
-    int volume = kMixMaxVolume;  // mixer volume 0..kMixMaxVolume
+    int volume = kMixMaxVolume;  // mixer volume 0..kMixMaxVolume, the player's level applied
     size_t frames = 0;           // length of its sound in device frames
     int playing = 0;             // mixer channels sounding it right now
   };
@@ -111,7 +114,8 @@ class SdlWaveList : public WaveList {
     Mix_Chunk* chunk = nullptr;
     std::vector<uint8_t> pcm;  // the chunk's samples; the chunk does not own them
     bool looped = false;
-    int volume = kMixMaxVolume;
+    int32_t centibels = 0;       // as the engine set it
+    int volume = kMixMaxVolume;  // what the mixer plays: the centibels at the player's level
   };
 
   // Index of a known item, or -1 (warning once per unknown name).
@@ -119,10 +123,13 @@ class SdlWaveList : public WaveList {
   void Halt(int index);
   void Free(int index);
   int CountPlaying(int index) const;
+  // Gives the mixer the item's volume at the player's level.
+  void ApplyVolume(int index);
 
   bool ok_ = false;
   DeviceFormat format_;
   std::array<Item, kItemCount> items_;
+  SoundLevels levels_;
   std::set<std::string, std::less<>> unknown_names_;
 };
 

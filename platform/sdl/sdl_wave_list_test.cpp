@@ -285,6 +285,48 @@ TEST_F(DeviceTest, VolumeFollowsCentibelsLive) {
   EXPECT_EQ(list_->State("bgm").volume, 128);
 }
 
+TEST_F(DeviceTest, PlayerLevelsScaleTheEnginesVolumesAtTheMixer) {
+  list_->Load("bgm", Sine(2, 44100, 1.0, 220), true, "test");
+  list_->Load("effect", Sine(1, 22050, 1.0, 440), false, "test");
+  list_->Load("ok", Sine(1, 22050, 1.0, 440), false, "test");
+  list_->Play("bgm");
+  list_->SetVolume("bgm", -600);
+  ASSERT_EQ(list_->State("bgm").volume, 64);
+  struct Case {
+    const char* what;
+    SoundLevels levels;
+    int bgm, effect, ok;  // mixer volumes
+  };
+  const Case cases[] = {
+      {"full", {100, 100, 100, false}, 64, 128, 128},
+      {"BGM at half", {50, 100, 100, false}, 32, 128, 128},
+      {"effects at a quarter", {100, 25, 100, false}, 64, 32, 128},
+      {"system sounds off", {100, 100, 0, false}, 64, 128, 0},
+      {"muted", {100, 100, 100, true}, 0, 0, 0},
+      {"full again", {100, 100, 100, false}, 64, 128, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list_->SetPlayerLevels(c.levels);
+    EXPECT_EQ(list_->State("bgm").volume, c.bgm);
+    EXPECT_EQ(list_->State("effect").volume, c.effect);
+    EXPECT_EQ(list_->State("ok").volume, c.ok);
+    EXPECT_EQ(list_->State("bgm").playing, 1) << "a level never stops the music";
+  }
+  // The engine's volumes are kept as given and scaled as they change; a
+  // sound loaded later starts at its group's level.
+  list_->SetPlayerLevels({50, 25, 100, false});
+  list_->SetVolume("bgm", 0);
+  EXPECT_EQ(list_->State("bgm").volume, 64);
+  list_->SetVolume("bgm", 500);  // nothing is louder than full
+  EXPECT_EQ(list_->State("bgm").volume, 64);
+  list_->Load("effect", Sine(1, 22050, 0.5, 330), false, "test");
+  EXPECT_EQ(list_->State("effect").volume, 32);
+  list_->SetPlayerLevels({100, 100, 100, false});
+  EXPECT_EQ(list_->State("bgm").volume, 128);
+  EXPECT_EQ(list_->State("effect").volume, 128);
+}
+
 TEST_F(DeviceTest, LoadReplacesTheItemCompletely) {
   list_->Load("bgm", Sine(2, 44100, 1.0, 220), true, "test");
   list_->SetVolume("bgm", -3000);
@@ -370,6 +412,7 @@ void ExerciseEverything(SdlWaveList& list) {
     list.SetVolume(item, -2000);
     list.SetLooped(item, true);
     list.SetLooped(item, false);
+    list.SetPlayerLevels({10, 20, 30, true});
     list.Stop(item);
     SdlWaveList::ItemState st = list.State(item);
     EXPECT_FALSE(st.loaded) << item;

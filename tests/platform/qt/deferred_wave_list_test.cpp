@@ -27,6 +27,10 @@ class RecordingWaveList : public WaveList {
   void SetLooped(std::string_view item, bool looped) override {
     log_->push_back("looped " + std::string(item) + (looped ? " on" : " off"));
   }
+  void SetPlayerLevels(const SoundLevels& l) override {
+    log_->push_back("levels " + std::to_string(l.bgm) + " " + std::to_string(l.effects) + " " +
+                    std::to_string(l.system) + (l.muted ? " muted" : ""));
+  }
 
  private:
   std::vector<std::string>* log_;
@@ -75,6 +79,25 @@ TEST(DeferredWaveList, ANewSoundAfterAVolumeHasFullVolume) {
   waves.Load("bgm", Samples(6), false, "b.wav");  // replacing resets the volume
   waves.Open();
   EXPECT_EQ(log, (std::vector<std::string>{"load bgm 6 once b.wav"}));
+}
+
+TEST(DeferredWaveList, ThePlayersLevelsReachTheDeviceBeforeItsSounds) {
+  std::vector<std::string> log;
+  DeferredWaveList waves([&] { return std::make_unique<RecordingWaveList>(&log); });
+  waves.Load("bgm", Samples(2), true, "a.wav");
+  waves.SetPlayerLevels({10, 20, 30, false});
+  waves.SetPlayerLevels({40, 50, 60, true});  // the last given counts
+  waves.Open();
+  EXPECT_EQ(log, (std::vector<std::string>{"levels 40 50 60 muted", "load bgm 2 looped a.wav"}));
+  log.clear();
+  waves.SetPlayerLevels({100, 100, 100, false});
+  EXPECT_EQ(log, (std::vector<std::string>{"levels 100 100 100"}));
+
+  // None given: none handed over.
+  log.clear();
+  DeferredWaveList quiet([&] { return std::make_unique<RecordingWaveList>(&log); });
+  quiet.Open();
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ void DesktopTest::OpenWindow() {
   o.game_controller = false;
   o.reset_pause_ms = 0;
   o.input_method = std::make_unique<RecordingInputMethod>(&input_method_switches);
+  if (screenshot_dir.empty()) screenshot_dir = MakeFolder("pictures", {});
+  o.settings_file = settings_file;
+  o.screenshot_dir = screenshot_dir;
+  o.text_log = text_log;
   window = std::make_unique<vorane::MainWindow>(std::move(o));
   window->show();
   window->SetApplicationActive(true);

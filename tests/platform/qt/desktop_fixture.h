@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ class RecordingBoxes : public vorane::MessageBoxes {
   void Record(const char* kind, const std::string& sjis);
 };
 
-// Logs plays and stops by item name.
+// Logs plays and stops by item name, and keeps the player's levels last given.
 class RecordingWaves : public vorane::WaveList {
  public:
   void Load(std::string_view, const vorane::Wave&, bool, std::string_view) override {}
@@ -49,8 +50,10 @@ class RecordingWaves : public vorane::WaveList {
   void Stop(std::string_view item) override { log.push_back("stop " + std::string(item)); }
   void SetVolume(std::string_view, int32_t) override {}
   void SetLooped(std::string_view, bool) override {}
+  void SetPlayerLevels(const vorane::SoundLevels& l) override { levels = l; }
   int Count(const std::string& entry) const;
   std::vector<std::string> log;
+  std::optional<vorane::SoundLevels> levels;
 };
 
 // Records how the window switches the input method: "on", "off".
@@ -86,6 +89,11 @@ class DesktopTest : public ::testing::Test {
   std::vector<std::string> input_method_switches;
   std::filesystem::path program_dir;
   std::filesystem::path game_dir;
+  // Given to the window when set before it opens (see MainWindow::Options);
+  // the screenshots go to a folder of the test's own unless one is set.
+  std::filesystem::path settings_file;
+  std::filesystem::path screenshot_dir;
+  std::filesystem::path text_log;
 };
 
 // A game that shows one text page and waits for the player at ">", then

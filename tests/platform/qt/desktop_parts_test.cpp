@@ -1,5 +1,5 @@
-// The pieces around the window: message boxes, the command line and the about
-// box.
+// The pieces around the window: message boxes, the command line, the about
+// box and the screenshots' names and files.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -8,11 +8,17 @@
 #include <QPushButton>
 
 #include "base/sjis.h"
+#include "graphics/png_io.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/command_line.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/project_page.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt/screenshot.h"
+#include "tests/support/game.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace vorane {
 namespace {
@@ -115,6 +121,12 @@ TEST(CommandLine, OptionsAndTheGame) {
       {{"--program-dir"}, false, {}, "--program-dir needs a folder"},
       {{"--fast"}, false, {}, "unknown option --fast"},
       {{"a", "b"}, false, {}, "only one GAME may be given"},
+      {{"--settings", "/c/s.ini", "--text-log", "t.txt", "g"},
+       true,
+       {"", false, 1, -1, "g", false, "", false, "/c/s.ini", "t.txt"},
+       ""},
+      {{"--settings"}, false, {}, "--settings needs a file"},
+      {{"--text-log", ""}, false, {}, "--text-log needs a file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -133,8 +145,60 @@ TEST(CommandLine, OptionsAndTheGame) {
     EXPECT_EQ(o.help, c.want.help);
     EXPECT_EQ(o.save_dir, c.want.save_dir);
     EXPECT_EQ(o.watch, c.want.watch);
+    EXPECT_EQ(o.settings, c.want.settings);
+    EXPECT_EQ(o.text_log, c.want.text_log);
   }
   EXPECT_NE(std::string(kDesktopUsage).find("--program-dir DIR"), std::string::npos);
+}
+
+TEST(Screenshot, NameIsTheTitleMadeSafeAndTheTime) {
+  const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
+  struct Case {
+    const char* title;
+    const char* base;
+  };
+  const Case cases[] = {
+      {"テスト", "テスト_20240102-030405"},
+      {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j_20240102-030405"},
+      {"tab\there\x7f.", "tab_here_._20240102-030405"},
+      {"", "vorane_20240102-030405"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScreenshotBaseName(c.title, when), c.base) << c.title;
+  // A long title is cut, where a character starts.
+  std::string want(200, 'x');
+  want.append("_20240102-030405");
+  EXPECT_EQ(ScreenshotBaseName(std::string(300, 'x'), when), want);
+  std::string japanese;
+  for (int i = 0; i < 100; ++i) japanese += "あ";  // 3 bytes each
+  std::string cut = japanese.substr(0, 198);
+  EXPECT_EQ(ScreenshotBaseName(japanese, when), cut.append("_20240102-030405"));
+}
+
+TEST(Screenshot, WritesThePlaneAsPngWithoutOverwriting) {
+  namespace fs = std::filesystem;
+  Plane plane(640, 480);
+  plane.At(3, 4)[0] = 200;
+  plane.At(639, 479)[2] = 99;
+  const fs::path folder = vtest::MakeFolder("shots", {}) / "Pictures" / "Vorane";
+  for (const char* want : {"t_1.png", "t_1-2.png", "t_1-3.png"}) {
+    fs::path written;
+    std::string why;
+    ASSERT_TRUE(SaveScreenshot(plane, folder, "t_1", &written, &why)) << why;
+    EXPECT_EQ(written, folder / want);
+    std::ifstream in(written, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Plane back;
+    ASSERT_TRUE(DecodePng(bytes, &back));
+    EXPECT_EQ(back.width, 640);
+    EXPECT_EQ(back.px, plane.px);
+  }
+  // A folder that cannot be made: false, with the reason.
+  const fs::path file = vtest::MakeFolder("shots-blocked", {{"Vorane", "a file"}}) / "Vorane";
+  fs::path written;
+  std::string why;
+  EXPECT_FALSE(SaveScreenshot(plane, file, "t", &written, &why));
+  EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+  EXPECT_TRUE(written.empty());
 }
 
 TEST(AboutDialog, ShowsTheGamesCreditAndOpensOurPage) {

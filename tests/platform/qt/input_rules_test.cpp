@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <vector>
 
 #include "platform/qt/cursor_rules.h"
 #include "platform/qt/game_controller.h"
@@ -93,6 +94,87 @@ TEST(KeyboardInput, ClearForgetsHeldKeysAndTaps) {
   EXPECT_FALSE(st.right);
   EXPECT_FALSE(st.button1);
   EXPECT_FALSE(st.button2);
+}
+
+// Ctrl held alone skips read pages; Ctrl in a chord (with a letter, a
+// shortcut's key, Shift) is no skip until it is let go.
+TEST(KeyboardInput, CtrlHeldAloneIsTheSkip) {
+  struct Step {
+    enum Kind { kPress, kRelease, kShortcut, kClear } kind;
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool skip;            // after the step
+    bool repeat = false;  // an auto-repeated press or release
+  };
+  using S = Step;
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Case cases[] = {
+      {"alone, then let go",
+       {{S::kPress, Qt::Key_Control, ctrl, true}, {S::kRelease, Qt::Key_Control, {}, false}}},
+      {"a bound key with it",
+       {{S::kPress, Qt::Key_Control, ctrl, true},
+        {S::kPress, Qt::Key_Z, ctrl, false},
+        {S::kRelease, Qt::Key_Z, ctrl, false},  // still the chord's Ctrl
+        {S::kRelease, Qt::Key_Control, {}, false},
+        {S::kPress, Qt::Key_Control, ctrl, true}}},
+      {"an unbound key with it",
+       {{S::kPress, Qt::Key_Control, ctrl, true}, {S::kPress, Qt::Key_F, ctrl, false}}},
+      {"a shortcut's key",
+       {{S::kPress, Qt::Key_Control, ctrl, true},
+        {S::kShortcut, Qt::Key_R, ctrl, false},
+        {S::kRelease, Qt::Key_Control, {}, false}}},
+      {"a shortcut without Ctrl held ends nothing to come",
+       {{S::kShortcut, Qt::Key_F1, {}, false}, {S::kPress, Qt::Key_Control, ctrl, true}}},
+      {"Shift with it",
+       {{S::kPress, Qt::Key_Control, ctrl, true}, {S::kPress, Qt::Key_Shift, ctrl, false}}},
+      {"Ctrl added to Shift", {{S::kPress, Qt::Key_Control, ctrl | Qt::ShiftModifier, false}}},
+      {"Ctrl added to a held key",
+       {{S::kPress, Qt::Key_L, {}, false},
+        {S::kPress, Qt::Key_Control, ctrl, false},
+        {S::kRelease, Qt::Key_L, ctrl, false}}},
+      {"the held key let go first",
+       {{S::kPress, Qt::Key_Escape, {}, false},
+        {S::kRelease, Qt::Key_Escape, {}, false},
+        {S::kPress, Qt::Key_Control, ctrl, true}}},
+      {"an auto-repeat changes nothing",
+       {{S::kPress, Qt::Key_Control, ctrl, true},
+        {S::kPress, Qt::Key_Control, ctrl, true, true},
+        {S::kRelease, Qt::Key_Control, ctrl, true, true}}},
+      {"the window lost the keyboard",
+       {{S::kPress, Qt::Key_Control, ctrl, true}, {S::kClear, 0, {}, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyboardInput k;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& s = c.steps[i];
+      switch (s.kind) {
+        case S::kPress:
+          k.Press(s.key, s.mods, s.repeat);
+          break;
+        case S::kRelease:
+          k.Release(s.key, s.repeat);
+          break;
+        case S::kShortcut:
+          k.ShortcutKey(s.key);
+          break;
+        case S::kClear:
+          k.Clear();
+          break;
+      }
+      EXPECT_EQ(k.Read().skip, s.skip) << "step " << i;
+    }
+  }
+  // The skip is a state of its own: it presses no button and is no "right".
+  KeyboardInput k;
+  k.Press(Qt::Key_Control, ctrl, false);
+  const InputState st = k.Read();
+  EXPECT_TRUE(st.skip);
+  EXPECT_FALSE(st.right || st.button1 || st.button2);
 }
 
 TEST(GameController, BindingOfAxisPadAndButtons) {

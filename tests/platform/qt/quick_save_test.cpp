@@ -49,7 +49,7 @@ TEST_F(QuickSaveTest, OwnMenuHoldsBothItemsLastInTheBarAndTheyWork) {
   QMenu* handy = menus.back()->menu();
   ASSERT_NE(handy, nullptr);
   EXPECT_EQ(handy->title(), U("便利(&C)"));
-  ASSERT_EQ(handy->actions().size(), 3);
+  ASSERT_GE(handy->actions().size(), 3);
   EXPECT_EQ(handy->actions()[0]->text().section('\t', 0, 0), U("どこでもセーブ"));
   EXPECT_EQ(handy->actions()[1]->text().section('\t', 0, 0), U("どこでもロード…"));
   EXPECT_EQ(handy->actions()[0]->objectName(), QString::fromLatin1(EngineMenus::kQuickSave));

@@ -4,6 +4,7 @@
 // differ the caption says so. The answers the player gave boxes are replayed
 // without a box.
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QtTest/QtTest>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "platform/qt/engine_menus.h"
 #include "platform/qt/keyword_box.h"
 #include "platform/qt/screen_view.h"
+#include "platform/qt/settings_dialog.h"
 #include "platform/qt/tick_timer.h"
 #include "tests/platform/qt/desktop_fixture.h"
 
@@ -190,6 +192,36 @@ TEST_F(ReloadTest, ATypedAnswerIsReplayedAndCtrlRActsInTheKeywordBoxToo) {
   EXPECT_EQ(m().choices.box_text, "2");
   EXPECT_EQ(window->keyword_box()->text(), U("2"));
   EXPECT_EQ(window->windowTitle().indexOf(U(kNote)), -1);
+}
+
+// The player's auto mode, its delay and the text speed decide when the pages
+// turn: the replay gives them at the ticks they came at, back to the page.
+TEST_F(ReloadTest, AutoModeItsDelayAndTheTextSpeedAreReplayed) {
+  Start();
+  NextPage();
+  window->Choose(EngineMenus::kTextSpeedInstant);
+  window->Choose(EngineMenus::kSettings);
+  window->settings_dialog()->auto_base_box()->setValue(300);
+  window->settings_dialog()->auto_per_char_box()->setValue(0);
+  QTest::keyClick(window->view(), Qt::Key_A);
+  ASSERT_TRUE(m().auto_mode());
+  // Nobody presses a key: auto mode turns the pages to the choice, and ends.
+  ASSERT_TRUE(TicksUntil([&] { return m().choices.state == ChoiceMenu::kWaiting; }, 300));
+  ASSERT_TRUE(HistoryHas("さん"));
+  EXPECT_FALSE(m().auto_mode());
+  Ticks(10);
+  window->Choose(EngineMenus::kAutoMode);  // on again while the choice waits
+  Ticks(10);
+  const int64_t tick = window->play_tick();
+  const QString caption = window->windowTitle();
+  Reload(false);
+  EXPECT_EQ(window->windowTitle(), caption);
+  EXPECT_EQ(window->play_tick(), tick);
+  EXPECT_EQ(m().choices.state, ChoiceMenu::kWaiting);
+  EXPECT_TRUE(HistoryHas("さん"));
+  EXPECT_TRUE(m().auto_mode());
+  EXPECT_TRUE(window->view()->auto_mark());
+  EXPECT_EQ(m().player_settings().text_speed, vorane::TextSpeed::kInstant);
 }
 
 TEST_F(ReloadTest, AnErrorTheEditMadeIsReportedWhereTheReplayMeetsIt) {

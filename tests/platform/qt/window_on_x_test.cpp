@@ -33,6 +33,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using vorane::Plane;
 
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class WindowOnX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,15 +131,8 @@ class WindowOnX : public ::testing::Test {
   std::string StartVorane(const fs::path& game, const std::string& title,
                           std::map<std::string, std::string> env = {}) {
     const fs::path program = fs::path(VORANE_PATH).parent_path();
-    // No session bus: none is started for the program by the X display either.
-    env.insert({{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
-                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string()},
-                {"DISPLAY", display},
-                {"QT_QPA_PLATFORM", "xcb"},
-                {"SDL_AUDIODRIVER", "dummy"},
-                {"WAYLAND_DISPLAY", ""}});
-    vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()}, env,
-                   dir / "vorane.txt");
+    vorane = Spawn({VORANE_PATH, "--program-dir", program.string(), game.string()},
+                   ProgramEnvironment(std::move(env)), dir / "vorane.txt");
     std::string window;
     for (auto until = Clock::now() + std::chrono::seconds(30);
          window.empty() && Clock::now() < until;
@@ -148,19 +146,28 @@ class WindowOnX : public ::testing::Test {
 
   // Starts the real program with a game folder on the command line, without
   // waiting for its window.
-  void StartVorane(const fs::path& game, const std::vector<std::string>& options = {}) {
+  void StartVorane(const fs::path& game, const std::vector<std::string>& options = {},
+                   std::map<std::string, std::string> env = {}) {
     const fs::path program = fs::path(VORANE_PATH).parent_path();
     std::vector<std::string> args{VORANE_PATH, "--program-dir", program.string()};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(game.string());
-    vorane = Spawn(args,
-                   {{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
-                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string()},
-                    {"DISPLAY", display},
-                    {"QT_QPA_PLATFORM", "xcb"},
-                    {"SDL_AUDIODRIVER", "dummy"},
-                    {"WAYLAND_DISPLAY", ""}},
-                   dir / "vorane.txt");
+    vorane = Spawn(args, ProgramEnvironment(std::move(env)), dir / "vorane.txt");
+  }
+
+  // The program's environment: `env` over ours. No session bus (none is
+  // started for the program by the X display either), and a settings folder
+  // of the test's own: the player's settings of whoever runs the tests (a
+  // slower text speed) are not the test's.
+  std::map<std::string, std::string> ProgramEnvironment(std::map<std::string, std::string> env) {
+    env.insert({{"ASAN_OPTIONS", AsanOptionsWithoutLeakChecks()},
+                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir / "no-session-bus").string()},
+                {"DISPLAY", display},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"SDL_AUDIODRIVER", "dummy"},
+                {"WAYLAND_DISPLAY", ""},
+                {"XDG_CONFIG_HOME", (dir / "config").string()}});
+    return env;
   }
 
   // The one window whose name matches `pattern`, once it shows; empty when
@@ -281,6 +288,76 @@ TEST_F(WindowOnX, RealF5AndF9SaveAndBringBackThePage) {
   ExpectShows(window, page2, "quick-page2");
   X({"xdotool", "key", "F9"});
   ExpectShows(window, page1, "quick-page1-again");
+}
+
+// F12 on the window writes the game's picture, as vorane-run --shot-at takes
+// it at the same tick, into the desktop's pictures folder; the AUTO mark the
+// window shows over the picture is not in it.
+TEST_F(WindowOnX, RealF12WritesTheGamesPictureWithoutOurMark) {
+  const fs::path headless_game = MakeFolder("x-shot-headless", kGame);
+  const fs::path program = fs::path(VORANE_PATH).parent_path();
+  int status = 0;
+  RunProgram({VORANE_RUN_PATH, "--program-dir", program.string(), "--ticks", "320", "--shot-at",
+              "300:" + (dir / "shot-at-300.png").string(), headless_game.string()},
+             {}, dir, &status);
+  ASSERT_EQ(status, 1);
+  Plane page1;
+  ASSERT_TRUE(vorane::DecodePng(ReadAll(dir / "shot-at-300.png"), &page1));
+
+  // The desktop's pictures folder, as xdg-user-dirs names it; and the
+  // player's settings with a long auto-mode delay, so that the page stays
+  // while the mark shows.
+  const fs::path config = dir / "config";
+  const fs::path pictures = dir / "Bilder";
+  fs::create_directories(config);
+  fs::create_directories(pictures);
+  std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+  const fs::path settings = dir / "settings.ini";
+  std::ofstream(settings) << "[player]\nauto_base_ms=60000\n";
+  StartVorane(MakeFolder("x-shot", kGame),
+              std::vector<std::string>{"--settings", settings.string()},
+              {{"HOME", (dir / "home").string()}});
+  const std::string window = WaitForWindow("^xtest @ Vorane Style");
+  ASSERT_FALSE(window.empty());
+  X({"xdotool", "windowfocus", "--sync", window});
+  ExpectShows(window, page1, "shot-page1");
+
+  // A: the mark shows in the top-right corner, and only there.
+  X({"xdotool", "key", "a"});
+  long marked = 0, elsewhere = 0;
+  for (auto until = Clock::now() + std::chrono::seconds(30); marked == 0 && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+    Plane area;
+    std::string why;
+    if (!GrabClientArea(window, &area, &why)) continue;
+    marked = elsewhere = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (!std::equal(area.At(x, y), area.At(x, y) + 3, page1.At(x, y)))
+          ++(x >= 560 && y < 40 ? marked : elsewhere);
+  }
+  ASSERT_GT(marked, 0) << "no AUTO mark on the window";
+  EXPECT_EQ(elsewhere, 0);
+
+  X({"xdotool", "key", "F12"});
+  const fs::path folder = pictures / "Vorane";
+  std::vector<fs::path> shots;
+  for (auto until = Clock::now() + std::chrono::seconds(30); shots.empty() && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+    std::error_code ec;
+    // Only the written file, not the one it is written as before its rename.
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      if (e.path().extension() == ".png") shots.push_back(e.path());
+  }
+  ASSERT_EQ(shots.size(), 1u) << "F12 wrote no picture into " << folder.string();
+  const std::string name = shots[0].filename().string();
+  EXPECT_EQ(name.rfind("xtest_", 0), 0u) << name;
+  EXPECT_EQ(shots[0].extension(), ".png");
+  Plane shot;
+  ASSERT_TRUE(vorane::DecodePng(ReadAll(shots[0]), &shot));
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 480);
+  EXPECT_TRUE(shot.px == page1.px) << "the screenshot is not vorane-run's picture of tick 300";
 }
 
 // Three pages, each waiting at its end.
