@@ -98,6 +98,7 @@ void WebPage::StartEngine() {
   // missing system file's box), and no frame of the C++ library may be on
   // the stack then (see the Asyncify notes in CMakeLists.txt).
   engine_.reset(new Engine(*host_, cfg));
+  engine_->ApplyPlayerSettings(settings_);
   last_mode_ = engine_->session.mode;
 }
 
@@ -245,8 +246,27 @@ void WebPage::HandleEvent(const std::string& event) {
 }
 
 void WebPage::MainWindowKey(const std::string& code, bool alt, bool repeat) {
-  if (IsModifier(code)) return;
+  if (IsModifier(code)) {
+    // Ctrl held alone is the skip; the other modifiers only end it.
+    if (!repeat) host_->keyboard().Press(code);
+    return;
+  }
   Engine& m = *engine_;
+  // Keys of our own that the game system does not use, on the title screen
+  // too: A turns auto mode on or off, M mutes the sound or brings it back.
+  if ((code == "KeyA" || code == "KeyM") && !alt && !host_->keyboard().ctrl_held()) {
+    if (repeat) return;
+    // Held, the key still makes a chord of a Ctrl pressed after it.
+    host_->keyboard().Press(code);
+    if (code == "KeyA") {
+      m.SetAutoMode(!m.auto_mode());
+    } else {
+      PlayerSettings s = settings_;
+      s.levels.muted = !s.levels.muted;
+      ChangeSettings(s);
+    }
+    return;
+  }
   if (repeat) {
     m.OnKeyPress();
     return;
@@ -260,6 +280,12 @@ void WebPage::MainWindowKey(const std::string& code, bool alt, bool repeat) {
   m.MainWindowKey(code == "Escape" ? Engine::MainKey::kEscape : Engine::MainKey::kOther);
   // A key on the title screen opened the launcher; it is not the game's.
   if (on_title) host_->keyboard().Clear();
+}
+
+void WebPage::ChangeSettings(const PlayerSettings& s) {
+  if (s == settings_) return;
+  settings_ = s;
+  engine_->ApplyPlayerSettings(s);
 }
 
 void WebPage::ShowPicture() {
@@ -315,6 +341,7 @@ void WebPage::ShowState() {
                                 .Text("history", JoinLines(m.history_lines))
                                 .Raw("keyword", keyword)
                                 .Bool("choosing", c.state != ChoiceMenu::kIdle)
+                                .Bool("auto", m.auto_mode())
                                 .str();
   if (state == state_shown_) return;
   state_shown_ = state;

@@ -266,6 +266,7 @@ var Module = (function () {
       keyword.setSelectionRange(Math.min(at, k.text.length), Math.min(at, k.text.length));
     }
     if (k.visible && k.all_selected && !(state && state.keyword.all_selected)) keyword.select();
+    $("auto-mark").hidden = !s.auto;
     state = s;
   }
 
