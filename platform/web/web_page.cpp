@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -123,7 +124,21 @@ void WebPage::PlaceGames() {
   page::Mark("games");
 }
 
+void WebPage::LoadSettings() {
+  const std::string text = page::LoadSettings();
+  if (text.empty()) return;
+  std::vector<std::string> notes;
+  PlayerSettings s;
+  ParsePlayerSettings(text, &s, &notes);
+  // What was not taken is told on the console; the rest holds.
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "the kept settings (localStorage \"vorane.settings\"): %s\n",
+                 note.c_str());
+  settings_ = s;
+}
+
 void WebPage::Run() {
+  LoadSettings();
   StartEngine();
   page::Mark("engine");
   // The title shows first; the games are made ready behind it, before the
@@ -286,6 +301,8 @@ void WebPage::ChangeSettings(const PlayerSettings& s) {
   if (s == settings_) return;
   settings_ = s;
   engine_->ApplyPlayerSettings(s);
+  if (!page::StoreSettings(FormatPlayerSettings(s)))
+    std::fprintf(stderr, "the settings could not be kept in the browser\n");
 }
 
 void WebPage::ShowPicture() {

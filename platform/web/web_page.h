@@ -34,7 +34,10 @@ class WebPage {
   void PlaceGames();
   void HandleEvent(const std::string& event);
   void MainWindowKey(const std::string& code, bool alt, bool repeat);
-  // The player's settings changed: the engine takes them.
+  // The settings the browser keeps, read once at start.
+  void LoadSettings();
+  // The player's settings changed: the engine takes them and the browser
+  // keeps them.
   void ChangeSettings(const PlayerSettings& s);
   void RunTicks(double now);
   void ShowPicture();
