@@ -55,6 +55,12 @@ EM_JS(void, vorane_set_wave_volume, (const char* item, double gain), {
 EM_JS(void, vorane_set_wave_looped, (const char* item, int looped), {
   Module.page.audio.setLooped(UTF8ToString(item), !!looped);
 });
+EM_JS(char*, vorane_load_settings, (), {
+  return allocateUTF8(Module.page.loadSettings() || "");
+});
+EM_JS(int, vorane_store_settings, (const char* text), {
+  return Module.page.storeSettings(UTF8ToString(text)) ? 1 : 0;
+});
 EM_JS(void, vorane_toggle_full_screen, (), { Module.page.toggleFullScreen(); });
 EM_JS(int, vorane_full_screen, (), { return Module.page.fullScreen() ? 1 : 0; });
 EM_JS(void, vorane_show_popup_menu, (), { Module.page.showPopupMenu(); });
@@ -149,6 +155,12 @@ void SetWaveVolume(const char* item, double gain) {
 }
 void SetWaveLooped(const char* item, bool looped) {
   vorane_set_wave_looped(item, looped ? 1 : 0);
+}
+std::string LoadSettings() {
+  return Take(vorane_load_settings());
+}
+bool StoreSettings(const std::string& text) {
+  return vorane_store_settings(text.c_str()) != 0;
 }
 void ToggleFullScreen() {
   vorane_toggle_full_screen();

@@ -56,6 +56,12 @@ void StopWave(const char* item);
 void SetWaveVolume(const char* item, double gain);
 void SetWaveLooped(const char* item, bool looped);
 
+// The player's settings file text kept in the browser (localStorage), or
+// empty when none is kept or the browser keeps nothing for the page.
+std::string LoadSettings();
+// Keeps the text; false when the browser refused it.
+bool StoreSettings(const std::string& text);
+
 // Full screen through the browser.
 void ToggleFullScreen();
 bool FullScreen();

@@ -76,9 +76,13 @@ std::string WebHost::NowText() {
 
 void WebHost::Load(std::string_view item, const Wave& wave, bool looped, std::string_view) {
   const int channels = std::max(1, wave.channels);
-  page::LoadWave(Item(item).c_str(), wave.samples.data(),
+  const std::string name = Item(item);
+  page::LoadWave(name.c_str(), wave.samples.data(),
                  static_cast<int>(wave.samples.size() / static_cast<size_t>(channels)), channels,
                  wave.rate, looped);
+  // A new item of the page plays at full gain until told: it takes the one
+  // it has here (the player's levels may have come before the sound).
+  page::SetWaveVolume(name.c_str(), gains_.Gain(name));
 }
 void WebHost::Play(std::string_view item) {
   page::PlayWave(Item(item).c_str());
@@ -87,7 +91,11 @@ void WebHost::Stop(std::string_view item) {
   page::StopWave(Item(item).c_str());
 }
 void WebHost::SetVolume(std::string_view item, int32_t centibels) {
-  page::SetWaveVolume(Item(item).c_str(), GainOfCentibels(centibels));
+  const std::string name = Item(item);
+  page::SetWaveVolume(name.c_str(), gains_.SetVolume(name, centibels));
+}
+void WebHost::SetPlayerLevels(const SoundLevels& levels) {
+  for (const auto& [item, gain] : gains_.SetLevels(levels)) page::SetWaveVolume(item.c_str(), gain);
 }
 void WebHost::SetLooped(std::string_view item, bool looped) {
   page::SetWaveLooped(Item(item).c_str(), looped);

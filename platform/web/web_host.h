@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/web/page_texts.h"
 #include "platform/web/web_keyboard.h"
 #include "port/host.h"
 
@@ -42,6 +43,7 @@ class WebHost : public Host, public WaveList, public FileWriter {
   void Stop(std::string_view item) override;
   void SetVolume(std::string_view item, int32_t centibels) override;
   void SetLooped(std::string_view item, bool looped) override;
+  void SetPlayerLevels(const SoundLevels& levels) override;
 
   // FileWriter: the whole file, then the browser's storage is brought up to
   // date before the write counts as done.
@@ -66,6 +68,7 @@ class WebHost : public Host, public WaveList, public FileWriter {
   bool Box(const char* kind, const std::string& sjis);
 
   WebKeyboard keyboard_;
+  WaveGains gains_;
   bool timer_ = false;
   std::string caption_;
   const Plane* presented_ = nullptr;

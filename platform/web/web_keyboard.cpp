@@ -1,5 +1,7 @@
 #include "platform/web/web_keyboard.h"
 
+#include <algorithm>
+
 namespace vorane {
 
 WebKeyboard::Binding WebKeyboard::BindingOf(std::string_view code) {
@@ -9,16 +11,44 @@ WebKeyboard::Binding WebKeyboard::BindingOf(std::string_view code) {
   return Binding::kNone;
 }
 
+namespace {
+
+bool IsCtrl(std::string_view code) {
+  return code == "ControlLeft" || code == "ControlRight";
+}
+
+}  // namespace
+
 void WebKeyboard::Press(const std::string& code) {
+  if (IsCtrl(code)) {
+    // Ctrl pressed into a chord already begun is part of that chord.
+    if (ctrl_.empty())
+      ctrl_combined_ = !others_held_.empty() ||
+                       std::any_of(held_.begin(), held_.end(),
+                                   [](const std::set<std::string>& keys) { return !keys.empty(); });
+    ctrl_.insert(code);
+    return;
+  }
+  // A click is no key: it leaves the skip on, as on the desktop.
+  if (!ctrl_.empty() && code != "pointer") ctrl_combined_ = true;
   const Binding b = BindingOf(code);
-  if (b == Binding::kNone) return;
+  if (b == Binding::kNone) {
+    others_held_.insert(code);
+    return;
+  }
   const size_t i = static_cast<size_t>(b) - 1;
   held_[i].insert(code);
   if (b != Binding::kRight) pressed_[i] = true;
 }
 
 void WebKeyboard::Release(const std::string& code) {
+  if (IsCtrl(code)) {
+    ctrl_.erase(code);
+    if (ctrl_.empty()) ctrl_combined_ = false;
+    return;
+  }
   for (auto& keys : held_) keys.erase(code);
+  others_held_.erase(code);
 }
 
 InputState WebKeyboard::Read() const {
@@ -30,6 +60,7 @@ InputState WebKeyboard::Read() const {
   st.right = on(Binding::kRight);
   st.button1 = on(Binding::kButton1);
   st.button2 = on(Binding::kButton2);
+  st.skip = !ctrl_.empty() && !ctrl_combined_;
   return st;
 }
 
@@ -41,6 +72,9 @@ void WebKeyboard::Consume(bool button1, bool button2) {
 void WebKeyboard::Clear() {
   for (auto& keys : held_) keys.clear();
   pressed_.fill(false);
+  ctrl_.clear();
+  others_held_.clear();
+  ctrl_combined_ = false;
 }
 
 }  // namespace vorane

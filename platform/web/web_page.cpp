@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -98,6 +99,7 @@ void WebPage::StartEngine() {
   // missing system file's box), and no frame of the C++ library may be on
   // the stack then (see the Asyncify notes in CMakeLists.txt).
   engine_.reset(new Engine(*host_, cfg));
+  engine_->ApplyPlayerSettings(settings_);
   last_mode_ = engine_->session.mode;
 }
 
@@ -122,7 +124,21 @@ void WebPage::PlaceGames() {
   page::Mark("games");
 }
 
+void WebPage::LoadSettings() {
+  const std::string text = page::LoadSettings();
+  if (text.empty()) return;
+  std::vector<std::string> notes;
+  PlayerSettings s;
+  ParsePlayerSettings(text, &s, &notes);
+  // What was not taken is told on the console; the rest holds.
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "the kept settings (localStorage \"vorane.settings\"): %s\n",
+                 note.c_str());
+  settings_ = s;
+}
+
 void WebPage::Run() {
+  LoadSettings();
   StartEngine();
   page::Mark("engine");
   // The title shows first; the games are made ready behind it, before the
@@ -245,8 +261,27 @@ void WebPage::HandleEvent(const std::string& event) {
 }
 
 void WebPage::MainWindowKey(const std::string& code, bool alt, bool repeat) {
-  if (IsModifier(code)) return;
+  if (IsModifier(code)) {
+    // Ctrl held alone is the skip; the other modifiers only end it.
+    if (!repeat) host_->keyboard().Press(code);
+    return;
+  }
   Engine& m = *engine_;
+  // Keys of our own that the game system does not use, on the title screen
+  // too: A turns auto mode on or off, M mutes the sound or brings it back.
+  if ((code == "KeyA" || code == "KeyM") && !alt && !host_->keyboard().ctrl_held()) {
+    if (repeat) return;
+    // Held, the key still makes a chord of a Ctrl pressed after it.
+    host_->keyboard().Press(code);
+    if (code == "KeyA") {
+      m.SetAutoMode(!m.auto_mode());
+    } else {
+      PlayerSettings s = settings_;
+      s.levels.muted = !s.levels.muted;
+      ChangeSettings(s);
+    }
+    return;
+  }
   if (repeat) {
     m.OnKeyPress();
     return;
@@ -260,6 +295,14 @@ void WebPage::MainWindowKey(const std::string& code, bool alt, bool repeat) {
   m.MainWindowKey(code == "Escape" ? Engine::MainKey::kEscape : Engine::MainKey::kOther);
   // A key on the title screen opened the launcher; it is not the game's.
   if (on_title) host_->keyboard().Clear();
+}
+
+void WebPage::ChangeSettings(const PlayerSettings& s) {
+  if (s == settings_) return;
+  settings_ = s;
+  engine_->ApplyPlayerSettings(s);
+  if (!page::StoreSettings(FormatPlayerSettings(s)))
+    std::fprintf(stderr, "the settings could not be kept in the browser\n");
 }
 
 void WebPage::ShowPicture() {
@@ -315,6 +358,7 @@ void WebPage::ShowState() {
                                 .Text("history", JoinLines(m.history_lines))
                                 .Raw("keyword", keyword)
                                 .Bool("choosing", c.state != ChoiceMenu::kIdle)
+                                .Bool("auto", m.auto_mode())
                                 .str();
   if (state == state_shown_) return;
   state_shown_ = state;

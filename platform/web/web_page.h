@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player_settings.h"
 #include "platform/web/web_host.h"
 
 namespace vorane {
@@ -33,6 +34,11 @@ class WebPage {
   void PlaceGames();
   void HandleEvent(const std::string& event);
   void MainWindowKey(const std::string& code, bool alt, bool repeat);
+  // The settings the browser keeps, read once at start.
+  void LoadSettings();
+  // The player's settings changed: the engine takes them and the browser
+  // keeps them.
+  void ChangeSettings(const PlayerSettings& s);
   void RunTicks(double now);
   void ShowPicture();
   void ShowState();
@@ -43,6 +49,8 @@ class WebPage {
 
   std::unique_ptr<WebHost> host_;
   std::unique_ptr<Engine> engine_;
+  // The player's settings, kept across the engines the page makes.
+  PlayerSettings settings_;
   double last_frame_ = -1;
   double owed_ms_ = 0;
   // Ticks of the clock since the running game started (vorane-run counts

@@ -3,8 +3,11 @@
 // memory, and what the host hands the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "base/sjis.h"
 #include "platform/web/game_folders.h"
@@ -58,6 +61,52 @@ TEST(WebKeyboard, ATapCountsUntilTakenAndRightOnlyWhileHeld) {
   k.Clear();
   st = k.Read();
   EXPECT_FALSE(st.button1 || st.right || st.button2);
+}
+
+TEST(WebKeyboard, CtrlHeldAloneIsTheSkip) {
+  // Each step: "+code" presses, "-code" releases, "clear" clears.
+  struct Case {
+    const char* what;
+    std::vector<std::string> steps;
+    bool skip;
+  } cases[] = {
+      {"left Ctrl alone", {"+ControlLeft"}, true},
+      {"right Ctrl alone", {"+ControlRight"}, true},
+      {"released", {"+ControlLeft", "-ControlLeft"}, false},
+      {"a key pressed with it", {"+ControlLeft", "+KeyS"}, false},
+      {"and released: still a chord", {"+ControlLeft", "+KeyS", "-KeyS"}, false},
+      {"a bound key pressed with it", {"+ControlLeft", "+KeyZ", "-KeyZ"}, false},
+      {"Shift pressed with it", {"+ControlLeft", "+ShiftLeft"}, false},
+      {"Ctrl pressed into a chord", {"+KeyS", "+ControlLeft"}, false},
+      {"Ctrl after the chord's key is up", {"+KeyS", "-KeyS", "+ControlLeft"}, true},
+      {"Ctrl again after a chord",
+       {"+ControlLeft", "+KeyS", "-KeyS", "-ControlLeft", "+ControlLeft"},
+       true},
+      {"the other Ctrl still held", {"+ControlLeft", "+ControlRight", "-ControlLeft"}, true},
+      {"a chord until both Ctrl are up",
+       {"+ControlLeft", "+ControlRight", "+KeyS", "-KeyS", "-ControlLeft"},
+       false},
+      {"a click leaves it on", {"+ControlLeft", "+pointer", "-pointer"}, true},
+      {"cleared", {"+ControlLeft", "clear"}, false},
+      {"a chord cleared", {"+KeyS", "clear", "+ControlLeft"}, true},
+  };
+  for (const auto& c : cases) {
+    WebKeyboard k;
+    for (const std::string& step : c.steps) {
+      if (step == "clear")
+        k.Clear();
+      else if (step[0] == '+')
+        k.Press(step.substr(1));
+      else
+        k.Release(step.substr(1));
+    }
+    const InputState st = k.Read();
+    EXPECT_EQ(st.skip, c.skip) << c.what;
+    // The skip is its own state: Ctrl alone presses no button.
+    if (c.skip) {
+      EXPECT_FALSE(st.right || st.button2) << c.what;
+    }
+  }
 }
 
 void Write(const fs::path& p, const std::string& bytes) {
@@ -151,6 +200,45 @@ TEST(PageTexts, BoxesGainsAndAddresses) {
   for (const char* no : {"javascript:alert(1)", "file:///etc/passwd", "/games/x/index.html",
                          "http:/x", "data:text/html,x", ""})
     EXPECT_FALSE(IsWebAddress(no)) << no;
+}
+
+TEST(WaveGains, TheEngineVolumeTimesThePlayersLevelForTheGroup) {
+  WaveGains g;
+  // Before anything is set every item plays at full gain.
+  EXPECT_DOUBLE_EQ(g.Gain("bgm"), 1.0);
+  EXPECT_NEAR(g.SetVolume("bgm", -2000), 0.1, 1e-9);
+  EXPECT_DOUBLE_EQ(g.SetVolume("ok", 0), 1.0);
+
+  SoundLevels levels;
+  levels.bgm = 50;
+  levels.effects = 20;
+  levels.system = 0;
+  const auto sent = g.SetLevels(levels);
+  // Every item of the wave list is resent, the script's volumes kept.
+  struct Case {
+    const char* item;
+    double gain;
+  } cases[] = {{"bgm", 0.05}, {"effect", 0.2}, {"ok", 0.0},  {"beep", 0.0},
+               {"ng", 0.0},   {"select", 0.0}, {"true", 0.0}};
+  ASSERT_EQ(sent.size(), std::size(cases));
+  for (const auto& c : cases) {
+    const auto it =
+        std::find_if(sent.begin(), sent.end(), [&](const auto& s) { return s.first == c.item; });
+    ASSERT_NE(it, sent.end()) << c.item;
+    EXPECT_NEAR(it->second, c.gain, 1e-9) << c.item;
+    EXPECT_NEAR(g.Gain(c.item), c.gain, 1e-9) << c.item;
+  }
+  // A volume set after the levels is scaled by them too.
+  EXPECT_NEAR(g.SetVolume("effect", -600), 0.501187 * 0.2, 1e-6);
+
+  // Muted, everything is silent; unmuted, each item is back where it was.
+  levels.muted = true;
+  for (const auto& [item, gain] : g.SetLevels(levels)) EXPECT_EQ(gain, 0.0) << item;
+  EXPECT_EQ(g.SetVolume("bgm", 0), 0.0);
+  levels.muted = false;
+  g.SetLevels(levels);
+  EXPECT_NEAR(g.Gain("bgm"), 0.5, 1e-9);
+  EXPECT_NEAR(g.Gain("effect"), 0.501187 * 0.2, 1e-6);
 }
 
 }  // namespace

@@ -266,6 +266,7 @@ var Module = (function () {
       keyword.setSelectionRange(Math.min(at, k.text.length), Math.min(at, k.text.length));
     }
     if (k.visible && k.all_selected && !(state && state.keyword.all_selected)) keyword.select();
+    $("auto-mark").hidden = !s.auto;
     state = s;
   }
 
@@ -858,6 +859,28 @@ var Module = (function () {
     if (/^https?:\/\//i.test(url)) window.open(url, "_blank", "noopener");
   }
 
+  // ---- The player's settings ----
+  // The settings file's text, kept under one key; a browser that keeps
+  // nothing for the page (private windows, storage turned off) keeps none.
+  const kSettingsKey = "vorane.settings";
+  function loadSettings() {
+    try {
+      return localStorage.getItem(kSettingsKey);
+    } catch (e) {
+      console.warn("the settings could not be read: " + e);
+      return null;
+    }
+  }
+  function storeSettings(text) {
+    try {
+      localStorage.setItem(kSettingsKey, text);
+      return true;
+    } catch (e) {
+      console.warn("the settings could not be kept: " + e);
+      return false;
+    }
+  }
+
   // ---- Ticks, timing and the test hooks ----
   // With "?test" in the address the clock plays no part: a driver allows
   // ticks (voraneTest.allow) and reads the picture between them.
@@ -898,6 +921,7 @@ var Module = (function () {
       showPopupMenu: () => showPopupMenu(), openAddress, tickDone,
       mark: (step) => (marks[step] = performance.now()),
       testTickBudget: () => (testing ? budget : -1),
+      loadSettings, storeSettings,
     },
     locateFile: (path) => path,
     preRun: [() => (marks.preRun = performance.now())],

@@ -112,7 +112,7 @@ async function until(expression, what, ms = 60000) {
     await sleep(10);
   }
 }
-const keyCodes = { KeyZ: ["z", 90], Enter: ["Enter", 13] };
+const keyCodes = { KeyZ: ["z", 90], KeyA: ["a", 65], KeyM: ["m", 77], Enter: ["Enter", 13] };
 async function key(code, type) {
   const [k, vk] = keyCodes[code];
   await page.send("Input.dispatchKeyEvent", { type, code, key: k, windowsVirtualKeyCode: vk });
@@ -345,6 +345,9 @@ try {
     mkdirSync(join(zipFolder, f.utf8, ".."), { recursive: true });
     writeFileSync(join(zipFolder, f.utf8), f.data);
   }
+  // The page after this one starts muted: the settings the browser keeps
+  // are read at start (M, below, unmutes).
+  await ev(`localStorage.setItem("vorane.settings", "[player]\\nmuted=1\\n")`);
   await ev("window.earlierPage = true");
   await page.send("Page.navigate", { url: server.url + "?test" });
   await until("!!window.voraneTest && !window.earlierPage", "the page");
@@ -373,6 +376,22 @@ try {
   await ev("voraneTest.allow(3)");
   await until("voraneTest.modal() === 0 && voraneTest.idle() && !voraneTest.state().menu.game",
               "the title after ending");
+
+  // A turns auto mode on and off, its mark shown over the picture meanwhile;
+  // on the title screen it is no key for the launcher.
+  const autoMark = "!document.getElementById('auto-mark').hidden";
+  if (await ev(autoMark)) fail("the auto mark shows before auto mode is on");
+  await tap("KeyA");
+  await until(`${autoMark} && voraneTest.state().auto`, "the auto mark");
+  await tap("KeyA");
+  await until(`!(${autoMark}) && !voraneTest.state().auto`, "the auto mark to go");
+  if (await ev("!!document.querySelector('.dialog.launcher')")) fail("A on the title opened the launcher");
+  // M mutes and unmutes, and the browser keeps the settings on each change.
+  const kept = `localStorage.getItem("vorane.settings") || ""`;
+  await tap("KeyM");
+  await until(`/^muted=0$/m.test(${kept})`, "the kept settings to be unmuted");
+  await tap("KeyM");
+  await until(`/^muted=1$/m.test(${kept})`, "the kept settings to be muted");
 
   runNative(1, run1, ["--save-on-prompt", "new"]);
   runNative(2, run2, ["--load-on-prompt", "selected"]);
