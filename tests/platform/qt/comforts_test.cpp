@@ -38,21 +38,10 @@ using vorane::PlayerSettings;
 using vorane::SoundGroup;
 using vorane::TextSpeed;
 
-// Collects what is written to std::cerr while it lives.
-class CerrCapture {
- public:
-  CerrCapture() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CerrCapture() { std::cerr.rdbuf(old_); }
-  std::string str() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
-
 std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  vorane::ReadWholeFile(p, &bytes);
+  return bytes;
 }
 
 int Occurrences(const std::string& text, const std::string& part) {

@@ -10,18 +10,6 @@
 namespace vtest {
 namespace {
 
-// Collects what is written to std::cerr while it lives.
-class CerrCapture {
- public:
-  CerrCapture() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CerrCapture() { std::cerr.rdbuf(old_); }
-  std::string str() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
-
 class ErrorLogTest : public DesktopTest {};
 
 TEST_F(ErrorLogTest, AScriptSavedAsUtf8IsNamedBesideTheBoxInTheLog) {
